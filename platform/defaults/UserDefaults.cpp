@@ -100,9 +100,15 @@ UserDefaults& UserDefaults::standard() {
 }
 
 void UserDefaults::resetStandardForTesting(const QString& iniFilePath) {
-    UserDefaults& store = standard();
-    store.settings_->sync();
-    store.settings_ = iniSettings(iniFilePath);
+    UserDefaults*& instance = standardInstance();
+    // Made directly on the test file when there is no store yet, so the user's own
+    // settings file is not even opened.
+    if (!instance) {
+        instance = new UserDefaults(iniSettings(iniFilePath));
+        return;
+    }
+    instance->settings_->sync();
+    instance->settings_ = iniSettings(iniFilePath);
 }
 
 bool UserDefaults::boolForKey(const QString& key, bool defaultValue) const {
