@@ -1,0 +1,134 @@
+#include "platform/appkit/QtOpenPanelPresenter.h"
+
+#include "platform/appkit/DarkAppearance.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QLabel>
+#include <QSortFilterProxyModel>
+#include <QVBoxLayout>
+
+namespace appkit {
+namespace {
+
+QString qtPath(const std::filesystem::path& path) {
+    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+}
+
+std::filesystem::path stdPath(const QString& path) {
+    return std::filesystem::path(QFile::encodeName(path).toStdString());
+}
+
+// Folders always pass so the user can walk into them; a file passes when its
+// extension's type conforms to one of the allowed types.
+class ContentTypeFilter : public QSortFilterProxyModel {
+public:
+    ContentTypeFilter(std::vector<uti::UTType> allowed, QObject* parent)
+        : QSortFilterProxyModel(parent), allowed_(std::move(allowed)) {}
+
+protected:
+    bool filterAcceptsRow(int sourceRow, const QModelIndex& sourceParent) const override {
+        const auto* files = qobject_cast<const QFileSystemModel*>(sourceModel());
+        if (!files)
+            return true;
+        const QModelIndex index = files->index(sourceRow, 0, sourceParent);
+        if (files->isDir(index))
+            return true;
+        const auto type = uti::UTType::fromFilenameExtension(files->fileInfo(index).suffix().toStdString());
+        if (!type)
+            return false;
+        for (const uti::UTType& allowed : allowed_) {
+            if (type->conforms(allowed))
+                return true;
+        }
+        return false;
+    }
+
+private:
+    std::vector<uti::UTType> allowed_;
+};
+
+// QFileDialog can choose files or folders but not both; in the combined case it runs
+// in folder mode with files shown, and this accepts whatever existing items are
+// selected instead of descending into a selected folder.
+class FilesAndFoldersDialog : public QFileDialog {
+public:
+    using QFileDialog::QFileDialog;
+
+    void accept() override {
+        const QStringList chosen = selectedFiles();
+        for (const QString& path : chosen) {
+            if (!QFileInfo::exists(path))
+                return;
+        }
+        QDialog::accept();
+    }
+};
+
+void configureSelection(QFileDialog& dialog, const OpenPanelRequest& request) {
+    const bool files = request.canChooseFiles || !request.canChooseDirectories;
+    if (files && request.canChooseDirectories) {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly, false);
+        if (request.allowsMultipleSelection) {
+            for (QAbstractItemView* view : dialog.findChildren<QAbstractItemView*>())
+                view->setSelectionMode(QAbstractItemView::ExtendedSelection);
+        }
+    } else if (files) {
+        dialog.setFileMode(request.allowsMultipleSelection ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    } else {
+        dialog.setFileMode(QFileDialog::Directory);
+        dialog.setOption(QFileDialog::ShowDirsOnly, true);
+    }
+}
+
+std::unique_ptr<QFileDialog> makeFileDialog(const OpenPanelRequest& request, QWidget* parent) {
+    const bool combined = request.canChooseFiles && request.canChooseDirectories;
+    auto dialog = combined ? std::make_unique<FilesAndFoldersDialog>(parent) : std::make_unique<QFileDialog>(parent);
+    dialog->setWindowFlags(Qt::Widget);  // embedded below the message
+    dialog->setOption(QFileDialog::DontUseNativeDialog, true);
+    dialog->setOption(QFileDialog::ReadOnly, !request.canCreateDirectories);
+    configureSelection(*dialog, request);
+    if (!request.prompt.isEmpty())
+        dialog->setLabelText(QFileDialog::Accept, request.prompt);
+    if (request.directoryURL)
+        dialog->setDirectory(qtPath(*request.directoryURL));
+    if (!request.allowedContentTypes.empty())
+        dialog->setProxyModel(new ContentTypeFilter(request.allowedContentTypes, dialog.get()));
+    return dialog;
+}
+
+} // namespace
+
+QtOpenPanelPresenter::QtOpenPanelPresenter(QWidget* parent) : parent_(parent) {}
+
+std::optional<std::vector<std::filesystem::path>> QtOpenPanelPresenter::runModal(const OpenPanelRequest& request) {
+    QDialog panel(parent_ ? parent_.data() : QApplication::activeWindow());
+    panel.setWindowModality(Qt::ApplicationModal);
+    applyDarkAppearance(panel);
+    auto* layout = new QVBoxLayout(&panel);
+    if (!request.message.isEmpty()) {
+        auto* message = new QLabel(request.message, &panel);
+        message->setWordWrap(true);
+        message->setTextFormat(Qt::PlainText);
+        layout->addWidget(message);
+    }
+    std::unique_ptr<QFileDialog> fileDialog = makeFileDialog(request, &panel);
+    layout->addWidget(fileDialog.get());
+    QObject::connect(fileDialog.get(), &QDialog::finished, &panel, &QDialog::done);
+    panel.resize(760, 520);
+
+    if (panel.exec() != QDialog::Accepted)
+        return std::nullopt;
+    std::vector<std::filesystem::path> chosen;
+    for (const QString& path : fileDialog->selectedFiles())
+        chosen.push_back(stdPath(path));
+    return chosen;
+}
+
+} // namespace appkit
