@@ -1,0 +1,214 @@
+#include "platform/webp/SourceFrames.h"
+
+#include <webp/encode.h>
+
+#include <QSize>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <cctype>
+#include <string>
+
+namespace webp {
+namespace {
+
+// Frame delay used when the source names none, as browsers do for GIFs.
+constexpr int defaultDelayMilliseconds = 100;
+
+std::shared_ptr<VipsImage> share(VipsImage* image) {
+    return std::shared_ptr<VipsImage>(image, [](VipsImage* i) { g_object_unref(i); });
+}
+
+// Only the animated formats become animations; other multi-page files (TIFF, PDF,
+// HEIF collections) give their first page, as every other output type does.
+bool isAnimatedFormatLoader(const char* loader) {
+    std::string name = loader ? loader : "";
+    std::transform(name.begin(), name.end(), name.begin(), [](unsigned char c) { return std::tolower(c); });
+    return name.find("gif") != std::string::npos || name.find("webp") != std::string::npos;
+}
+
+// A truncated or damaged file fails rather than giving an image padded with grey.
+VipsImageRef load(const std::filesystem::path& url, bool allFrames) {
+    VipsImage* image =
+        allFrames ? vips_image_new_from_file(url.c_str(), "n", -1, "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr)
+                  : vips_image_new_from_file(url.c_str(), "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr);
+    return VipsImageRef(image);
+}
+
+// `out` is taken by reference so that it is read only after the operation has set it.
+VipsImageRef apply(int result, VipsImage*& out) {
+    if (result != 0) {
+        return nullptr;
+    }
+    return VipsImageRef(out);
+}
+
+QByteArray profileOf(VipsImage* image) {
+    const void* data = nullptr;
+    size_t length = 0;
+    if (vips_image_get_typeof(image, VIPS_META_ICC_NAME) == 0 ||
+        vips_image_get_blob(image, VIPS_META_ICC_NAME, &data, &length) != 0) {
+        return {};
+    }
+    return QByteArray(static_cast<const char*>(data), static_cast<qsizetype>(length));
+}
+
+// The colour space signature of an ICC profile header ("RGB ", "CMYK", "GRAY", ...).
+bool isRGBProfile(const QByteArray& profile) {
+    return profile.size() >= 20 && std::memcmp(profile.constData() + 16, "RGB ", 4) == 0;
+}
+
+// Brings any source to 8-bit RGBA. Pixels of an RGB source stay in their own space so
+// that its profile can travel with them; other spaces (CMYK, grey or Lab with a
+// profile) are converted to sRGB, since a WebP can carry RGB profiles only.
+VipsImageRef toRGBA(VipsImageRef image, QByteArray& profile) {
+    if (!profile.isEmpty() && !isRGBProfile(profile)) {
+        VipsImage* out = nullptr;
+        image = apply(vips_icc_transform(image.get(), &out, "srgb", "embedded", TRUE, nullptr), out);
+        profile.clear();
+        if (!image) {
+            return nullptr;
+        }
+    }
+    VipsImage* out = nullptr;
+    image = apply(vips_colourspace(image.get(), &out, VIPS_INTERPRETATION_sRGB, nullptr), out);
+    if (image && image->BandFmt != VIPS_FORMAT_UCHAR) {
+        image = apply(vips_cast_uchar(image.get(), &out, nullptr), out);
+    }
+    if (image && image->Bands == 3) {
+        image = apply(vips_bandjoin_const1(image.get(), &out, 255.0, nullptr), out);
+    } else if (image && image->Bands > 4) {
+        image = apply(vips_extract_band(image.get(), &out, 0, "n", 4, nullptr), out);
+    }
+    if (image && image->Bands != 4) {
+        return nullptr;
+    }
+    return image;
+}
+
+QSize sizeFittingWithin(int width, int height, std::optional<QSizeF> limit) {
+    if (!limit) {
+        return {width, height};
+    }
+    const double scale = std::min({limit->width() / width, limit->height() / height, 1.0});
+    if (!(scale < 1.0)) {
+        return {width, height};
+    }
+    return {std::max(1, static_cast<int>(std::lround(width * scale))),
+            std::max(1, static_cast<int>(std::lround(height * scale)))};
+}
+
+std::vector<int> delaysOf(VipsImage* image, int count) {
+    std::vector<int> delays(static_cast<std::size_t>(count), defaultDelayMilliseconds);
+    int* values = nullptr;
+    int length = 0;
+    if (vips_image_get_typeof(image, "delay") != 0 &&
+        vips_image_get_array_int(image, "delay", &values, &length) == 0) {
+        for (int i = 0; i < std::min(count, length); ++i) {
+            delays[static_cast<std::size_t>(i)] = values[i];
+        }
+    }
+    return delays;
+}
+
+int loopCountOf(VipsImage* image) {
+    int loop = 0;
+    if (vips_image_get_typeof(image, "loop") != 0) {
+        vips_image_get_int(image, "loop", &loop);
+    }
+    return loop;
+}
+
+// Resizing straight RGBA would bleed the colour of transparent pixels into their
+// neighbours, so the scaling runs on premultiplied values.
+VipsImageRef resized(VipsImageRef frame, QSize size) {
+    if (frame->Xsize == size.width() && frame->Ysize == size.height()) {
+        return frame;
+    }
+    VipsImage* out = nullptr;
+    frame = apply(vips_premultiply(frame.get(), &out, nullptr), out);
+    if (frame) {
+        const double hscale = static_cast<double>(size.width()) / frame->Xsize;
+        const double vscale = static_cast<double>(size.height()) / frame->Ysize;
+        frame = apply(vips_resize(frame.get(), &out, hscale, "vscale", vscale, nullptr), out);
+    }
+    if (frame) {
+        frame = apply(vips_unpremultiply(frame.get(), &out, nullptr), out);
+    }
+    if (frame) {
+        frame = apply(vips_cast_uchar(frame.get(), &out, nullptr), out);
+    }
+    if (frame && (frame->Xsize != size.width() || frame->Ysize != size.height())) {
+        return nullptr;
+    }
+    return frame;
+}
+
+} // namespace
+
+std::optional<SourceFrames> SourceFrames::open(const std::filesystem::path& url,
+                                               std::optional<QSizeF> maxPixelSize) {
+    VipsImageRef image = load(url, false);
+    if (!image) {
+        vips_error_clear();
+        return std::nullopt;
+    }
+    const bool animated =
+        vips_image_get_n_pages(image.get()) > 1 && isAnimatedFormatLoader(vips_foreign_find_load(url.c_str()));
+    if (animated) {
+        image = load(url, true);
+    } else {
+        VipsImage* out = nullptr;
+        image = apply(vips_autorot(image.get(), &out, nullptr), out);
+    }
+    if (!image) {
+        vips_error_clear();
+        return std::nullopt;
+    }
+
+    SourceFrames frames;
+    frames.sourceFrameHeight_ = animated ? vips_image_get_page_height(image.get()) : image->Ysize;
+    frames.count_ = image->Ysize / frames.sourceFrameHeight_;
+    frames.delays_ = delaysOf(image.get(), frames.count_);
+    frames.loopCount_ = loopCountOf(image.get());
+    frames.iccProfile_ = profileOf(image.get());
+
+    const QSize size = sizeFittingWithin(image->Xsize, frames.sourceFrameHeight_, maxPixelSize);
+    if (size.width() > WEBP_MAX_DIMENSION || size.height() > WEBP_MAX_DIMENSION) {
+        return std::nullopt;
+    }
+    frames.width_ = size.width();
+    frames.height_ = size.height();
+
+    image = toRGBA(std::move(image), frames.iccProfile_);
+    if (!image) {
+        vips_error_clear();
+        return std::nullopt;
+    }
+    frames.frames_ = share(image.release());
+    return frames;
+}
+
+int SourceFrames::delayMilliseconds(int index) const {
+    return delays_.at(static_cast<std::size_t>(index));
+}
+
+SourceFrames::Pixels SourceFrames::rgbaPixels(int index) const {
+    VipsImage* out = nullptr;
+    VipsImageRef frame = apply(
+        vips_crop(frames_.get(), &out, 0, index * sourceFrameHeight_, frames_->Xsize, sourceFrameHeight_, nullptr),
+        out);
+    if (frame) {
+        frame = resized(std::move(frame), QSize(width_, height_));
+    }
+    size_t length = 0;
+    void* memory = frame ? vips_image_write_to_memory(frame.get(), &length) : nullptr;
+    if (!memory) {
+        vips_error_clear();
+        return nullptr;
+    }
+    return Pixels(static_cast<std::uint8_t*>(memory));
+}
+
+} // namespace webp
