@@ -1,0 +1,160 @@
+#include "platform/appkit/ItemProvider.h"
+
+#include "platform/foundation/FileURL.h"
+
+#include <QCoreApplication>
+#include <QMetaObject>
+#include <QMimeData>
+#include <QSysInfo>
+
+#include <system_error>
+
+namespace appkit {
+namespace {
+
+constexpr const char* uriListMimeType = "text/uri-list";
+constexpr const char* gnomeCopiedFilesMimeType = "x-special/gnome-copied-files";
+
+std::string trimmedLine(std::string line) {
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n' || line.back() == ' '))
+        line.pop_back();
+    return line;
+}
+
+std::vector<std::string> linesOf(const QByteArray& bytes) {
+    std::vector<std::string> lines;
+    for (const QByteArray& line : bytes.split('\n')) {
+        std::string text = trimmedLine(line.toStdString());
+        if (!text.empty())
+            lines.push_back(std::move(text));
+    }
+    return lines;
+}
+
+// URI lists (RFC 2483): one URL per line, "#" starts a comment line.
+std::vector<std::string> urlTextsOfURIList(const QByteArray& bytes) {
+    std::vector<std::string> urls;
+    for (std::string& line : linesOf(bytes)) {
+        if (line.front() != '#')
+            urls.push_back(std::move(line));
+    }
+    return urls;
+}
+
+// "copy" or "cut" on the first line, then one URL per line.
+std::vector<std::string> urlTextsOfGnomeCopiedFiles(const QByteArray& bytes) {
+    std::vector<std::string> lines = linesOf(bytes);
+    if (!lines.empty())
+        lines.erase(lines.begin());
+    return lines;
+}
+
+// The local path of a file URL. Besides "file:///p" this takes "file://localhost/p",
+// "file://<this host>/p" and "file:/p", the forms file managers write.
+std::optional<std::filesystem::path> localPathOfURLText(const std::string& text) {
+    static const std::string scheme = "file:";
+    if (text.compare(0, scheme.size(), scheme) != 0)
+        return std::nullopt;
+    std::string rest = text.substr(scheme.size());
+    if (rest.rfind("//", 0) == 0) {
+        rest.erase(0, 2);
+        const std::size_t slash = rest.find('/');
+        if (slash == std::string::npos)
+            return std::nullopt;
+        const std::string host = rest.substr(0, slash);
+        if (!host.empty() && host != "localhost" && host != QSysInfo::machineHostName().toStdString())
+            return std::nullopt;
+        rest.erase(0, slash);
+    }
+    return foundation::pathFromURLString("file://" + rest);
+}
+
+QString fileNameOf(const std::filesystem::path& path) {
+    return QString::fromStdString(path.filename().string());
+}
+
+template <class Handler, class Value> void deliver(QObject* context, Handler handler, Value value) {
+    QMetaObject::invokeMethod(
+        context, [handler = std::move(handler), value = std::move(value)] { handler(value); }, Qt::QueuedConnection);
+}
+
+} // namespace
+
+std::vector<ItemProvider> ItemProvider::providersFromMimeData(const QMimeData& data) {
+    std::vector<std::string> urlTexts;
+    if (data.hasFormat(uriListMimeType))
+        urlTexts = urlTextsOfURIList(data.data(uriListMimeType));
+    else if (data.hasFormat(gnomeCopiedFilesMimeType))
+        urlTexts = urlTextsOfGnomeCopiedFiles(data.data(gnomeCopiedFilesMimeType));
+
+    std::vector<ItemProvider> providers;
+    providers.reserve(urlTexts.size());
+    for (std::string& text : urlTexts)
+        providers.emplace_back(std::move(text));
+    return providers;
+}
+
+ItemProvider::ItemProvider(std::string urlText) : urlText_(std::move(urlText)) {
+    localPath_ = localPathOfURLText(urlText_);
+    if (!localPath_) {
+        registeredTypeIdentifiers_.push_back("public.url");
+        return;
+    }
+    if (auto fileType = uti::UTType::typeIdentifierOfFile(*localPath_))
+        registeredTypeIdentifiers_.push_back(*fileType);
+    registeredTypeIdentifiers_.push_back(uti::UTType::fileURL().identifier());
+}
+
+ItemProvider ItemProvider::forFile(const std::filesystem::path& path) {
+    std::error_code error;
+    const bool isDirectory = std::filesystem::is_directory(path, error);
+    return ItemProvider(foundation::absoluteURLString(std::filesystem::absolute(path, error), isDirectory));
+}
+
+bool ItemProvider::hasItemConformingTo(const uti::UTType& type) const {
+    for (const std::string& identifier : registeredTypeIdentifiers_) {
+        const auto registered = uti::UTType::fromIdentifier(identifier);
+        if (registered && registered->conforms(type))
+            return true;
+    }
+    return false;
+}
+
+void ItemProvider::loadInPlaceFileRepresentation(const uti::UTType& type, QObject* context,
+                                                 std::function<void(const InPlaceFile&)> onLoaded,
+                                                 std::function<void(const ItemProviderError&)> onFailed) const {
+    if (!hasItemConformingTo(type) || !localPath_) {
+        deliver(context, std::move(onFailed),
+                ItemProviderError(QCoreApplication::translate("ItemProvider",
+                                                              "The item has no file representation of type %1.")
+                                      .arg(QString::fromStdString(type.identifier()))
+                                      .toStdString()));
+        return;
+    }
+    std::error_code error;
+    if (!std::filesystem::exists(*localPath_, error)) {
+        deliver(context, std::move(onFailed),
+                ItemProviderError(
+                    QCoreApplication::translate("ItemProvider", "The file \u201c%1\u201d couldn\u2019t be opened "
+                                                                "because there is no such file.")
+                        .arg(fileNameOf(*localPath_))
+                        .toStdString()));
+        return;
+    }
+    deliver(context, std::move(onLoaded), InPlaceFile{*localPath_, true});
+}
+
+void ItemProvider::loadItem(const uti::UTType& type, QObject* context,
+                            std::function<void(const std::optional<QByteArray>&)> onLoaded,
+                            std::function<void(const ItemProviderError&)> onFailed) const {
+    if (!hasItemConformingTo(type)) {
+        deliver(context, std::move(onFailed),
+                ItemProviderError(QCoreApplication::translate("ItemProvider", "The item has no data of type %1.")
+                                      .arg(QString::fromStdString(type.identifier()))
+                                      .toStdString()));
+        return;
+    }
+    deliver(context, std::move(onLoaded), std::optional<QByteArray>(QByteArray::fromStdString(urlText_)));
+}
+
+} // namespace appkit
