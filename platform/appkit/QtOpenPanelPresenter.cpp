@@ -5,13 +5,18 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QDialog>
+#include <QDialogButtonBox>
+#include <QEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QPushButton>
 #include <QSortFilterProxyModel>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace appkit {
 namespace {
@@ -54,20 +59,43 @@ private:
 };
 
 // QFileDialog can choose files or folders but not both; in the combined case it runs
-// in folder mode with files shown, and this accepts whatever existing items are
-// selected instead of descending into a selected folder.
+// in folder mode with files shown. Folder mode disables its button for a selected
+// file and descends into a selected folder, so this keeps the button enabled while
+// the selection names existing items and accepts them as they are.
 class FilesAndFoldersDialog : public QFileDialog {
 public:
     using QFileDialog::QFileDialog;
 
-    void accept() override {
-        const QStringList chosen = selectedFiles();
-        for (const QString& path : chosen) {
-            if (!QFileInfo::exists(path))
-                return;
+    void keepOpenButtonEnabled() {
+        if (auto* buttons = findChild<QDialogButtonBox*>()) {
+            openButton_ = buttons->button(QDialogButtonBox::Open);
+            if (openButton_)
+                openButton_->installEventFilter(this);
         }
-        QDialog::accept();
     }
+
+    void accept() override {
+        if (selectionExists())
+            QDialog::accept();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == openButton_ && event->type() == QEvent::EnabledChange && !openButton_->isEnabled() &&
+            selectionExists())
+            openButton_->setEnabled(true);
+        return QFileDialog::eventFilter(watched, event);
+    }
+
+private:
+    bool selectionExists() const {
+        const QStringList chosen = selectedFiles();
+        return !chosen.isEmpty() && std::all_of(chosen.begin(), chosen.end(), [](const QString& path) {
+            return QFileInfo::exists(path);
+        });
+    }
+
+    QPointer<QPushButton> openButton_;
 };
 
 void configureSelection(QFileDialog& dialog, const OpenPanelRequest& request) {
@@ -89,11 +117,17 @@ void configureSelection(QFileDialog& dialog, const OpenPanelRequest& request) {
 
 std::unique_ptr<QFileDialog> makeFileDialog(const OpenPanelRequest& request, QWidget* parent) {
     const bool combined = request.canChooseFiles && request.canChooseDirectories;
-    auto dialog = combined ? std::make_unique<FilesAndFoldersDialog>(parent) : std::make_unique<QFileDialog>(parent);
+    std::unique_ptr<QFileDialog> dialog;
+    if (combined)
+        dialog = std::make_unique<FilesAndFoldersDialog>(parent);
+    else
+        dialog = std::make_unique<QFileDialog>(parent);
     dialog->setWindowFlags(Qt::Widget);  // embedded below the message
     dialog->setOption(QFileDialog::DontUseNativeDialog, true);
     dialog->setOption(QFileDialog::ReadOnly, !request.canCreateDirectories);
     configureSelection(*dialog, request);
+    if (combined)
+        static_cast<FilesAndFoldersDialog&>(*dialog).keepOpenButtonEnabled();
     if (!request.prompt.isEmpty())
         dialog->setLabelText(QFileDialog::Accept, request.prompt);
     if (request.directoryURL)
