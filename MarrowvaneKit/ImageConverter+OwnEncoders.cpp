@@ -1,9 +1,62 @@
 #include "MarrowvaneKit/ImageConverter.h"
 
-// Output types that the engine encodes itself come here before the image service is
-// asked. None yet: every type takes the image service's route.
-std::optional<QByteArray> ImageConverter::encodedBytesFromOwnEncoders(const std::filesystem::path&,
-                                                                      const uti::UTType&,
-                                                                      const Configuration&) {
+#include "MarrowvaneKit/avif-encoder/AVIFEncoder.h"
+#include "MarrowvaneKit/avif-encoder/AVIFSourceImage.h"
+#include "platform/imageio/ImageIO.h"
+#include "platform/webp/WebPCoder.h"
+
+#include <algorithm>
+
+namespace {
+
+// AVIF encoder settings of the engine: the encoder's own speed, libaom.
+constexpr int avifDefaultSpeed = -1;
+constexpr int avifCodecAOM = 0;
+constexpr double avifQualityWhenNoneGiven = 1.0;
+
+// Asked anew for each conversion: what the service writes decides the route.
+bool imageServiceWrites(const uti::UTType& type) {
+    const std::vector<std::string> identifiers = imageio::writableTypeIdentifiers();
+    return std::any_of(identifiers.begin(), identifiers.end(), [&](const std::string& identifier) {
+        const std::optional<uti::UTType> writable = uti::UTType::fromIdentifier(identifier);
+        return writable && *writable == type;
+    });
+}
+
+} // namespace
+
+std::optional<QByteArray> ImageConverter::encodedBytesFromOwnEncoders(const std::filesystem::path& source,
+                                                                      const uti::UTType& type,
+                                                                      const Configuration& configuration) {
+    if (type == uti::UTType::webp() && !imageServiceWrites(type)) {
+        return encodeWebP(source, configuration.resizeMode, configuration.maxPixelSize.type, configuration.quality);
+    }
+    if (type == avifType() && !imageServiceWrites(type)) {
+        return encodeAVIF(source, configuration);
+    }
     return std::nullopt;
+}
+
+QByteArray ImageConverter::encodeWebP(const std::filesystem::path& source, ResizeMode mode,
+                                      const PixelSize::SizeType& sizeType, std::optional<double> quality) {
+    webp::Options options;
+    options.compressionQuality = quality;
+    if (const std::optional<double> limit = sizeType.maxPixelSize(mode, sourcePixelSize(source))) {
+        options.maxPixelSize = QSizeF(*limit, *limit);
+    }
+    std::optional<QByteArray> bytes = webp::WebPCoder::shared().encode(webp::Image(source), options);
+    if (!bytes) {
+        throw ImageConverterException(ImageConverterError::cannotConvertToWebP);
+    }
+    return std::move(*bytes);
+}
+
+QByteArray ImageConverter::encodeAVIF(const std::filesystem::path& source, const Configuration& configuration) {
+    const QByteArray png = convertToData(source, uti::UTType::png(), configuration);
+    const std::optional<AVIFSourceImage> image = AVIFSourceImage::withData(png);
+    if (!image) {
+        throw ImageConverterException(ImageConverterError::cannotCreateImageSource);
+    }
+    return AVIFEncoder::encode(*image, avifDefaultSpeed, configuration.quality.value_or(avifQualityWhenNoneGiven),
+                               avifCodecAOM);
 }

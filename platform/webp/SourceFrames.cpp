@@ -16,6 +16,10 @@ namespace {
 // Frame delay used when the source names none, as browsers do for GIFs.
 constexpr int defaultDelayMilliseconds = 100;
 
+// Sources declaring more pixels (all frames together) are refused before any pixel is
+// decoded, so a decompression bomb cannot exhaust memory: 2^29, ~2 GB of RGBA.
+constexpr std::uint64_t maxSourcePixelCount = std::uint64_t{1} << 29;
+
 std::shared_ptr<VipsImage> share(VipsImage* image) {
     return std::shared_ptr<VipsImage>(image, [](VipsImage* i) { g_object_unref(i); });
 }
@@ -87,8 +91,10 @@ VipsImageRef toRGBA(VipsImageRef image, QByteArray& profile) {
     return image;
 }
 
+// A limit that is not a positive number (a size preset applied to a source whose
+// size could not be read gives 0 or NaN) cannot be fitted into and is ignored.
 QSize sizeFittingWithin(int width, int height, std::optional<QSizeF> limit) {
-    if (!limit) {
+    if (!limit || !(limit->width() > 0) || !(limit->height() > 0)) {
         return {width, height};
     }
     const double scale = std::min({limit->width() / width, limit->height() / height, 1.0});
@@ -154,8 +160,13 @@ std::optional<SourceFrames> SourceFrames::open(const std::filesystem::path& url,
         vips_error_clear();
         return std::nullopt;
     }
-    const bool animated =
-        vips_image_get_n_pages(image.get()) > 1 && isAnimatedFormatLoader(vips_foreign_find_load(url.c_str()));
+    const int pageCount = vips_image_get_n_pages(image.get());
+    const bool animated = pageCount > 1 && isAnimatedFormatLoader(vips_foreign_find_load(url.c_str()));
+    if (static_cast<std::uint64_t>(image->Xsize) * static_cast<std::uint64_t>(image->Ysize) *
+            static_cast<std::uint64_t>(animated ? pageCount : 1) >
+        maxSourcePixelCount) {
+        return std::nullopt;
+    }
     if (animated) {
         image = load(url, true);
     } else {

@@ -4,6 +4,7 @@
 #include <vips/vips8>
 #include <webp/demux.h>
 
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <future>
@@ -116,7 +117,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(ScalingCase{"portraitInto1440Square", 3000, 4000, QSizeF(1440, 1440), 1080, 1440},
                       ScalingCase{"oddSizeWithoutLimit", 101, 75, std::nullopt, 101, 75},
                       ScalingCase{"limitLargerThanImage", 300, 200, QSizeF(1000, 1000), 300, 200},
-                      ScalingCase{"tooWideForWebPScaledToFit", 20000, 10, QSizeF(1000, 1000), 1000, 1}),
+                      ScalingCase{"tooWideForWebPScaledToFit", 20000, 10, QSizeF(1000, 1000), 1000, 1},
+                      ScalingCase{"zeroLimitIgnored", 30, 20, QSizeF(0, 0), 30, 20},
+                      ScalingCase{"notANumberLimitIgnored", 30, 20, QSizeF(std::nan(""), std::nan("")), 30, 20}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(WebPCoderTest, NoQualityMeansLibwebpDefaultAndHigherQualityGivesMoreBytes) {
@@ -214,8 +217,13 @@ TEST_F(WebPCoderTest, UnusableSourcesGiveNothing) {
     }
     const fs::path notAnImage = folder / "notes.png";
     std::ofstream(notAnImage) << "not an image";
+    // 35 bytes declaring 40000 x 20000 pixels
+    const fs::path bomb = folder / "bomb-40000x20000.gif";
+    const char gif[] = "GIF89a\x40\x9c\x20\x4e\x80\x00\x00\x00\x00\x00\xff\xff\xff"
+                       ",\x00\x00\x00\x00\x40\x9c\x20\x4e\x00\x02\x02\x44\x01\x00;";
+    std::ofstream(bomb, std::ios::binary).write(gif, sizeof gif - 1);
 
-    for (const fs::path& source : {tooWide, truncated, notAnImage, folder / "missing.png"}) {
+    for (const fs::path& source : {tooWide, truncated, notAnImage, bomb, folder / "missing.png"}) {
         EXPECT_FALSE(WebPCoder::shared().encode(webp::Image(source), {})) << source;
     }
 }
