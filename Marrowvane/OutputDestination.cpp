@@ -1,0 +1,72 @@
+#include "Marrowvane/OutputDestination.h"
+
+#include "platform/foundation/FileURL.h"
+
+namespace {
+
+constexpr std::string_view sourceDirectoryKey = "sourceDirectory";
+constexpr std::string_view customDirectoryKey = "customDirectory";
+
+using foundation::DecodingError;
+
+const std::string& requireString(const foundation::JSON& object, std::string_view key) {
+    const foundation::JSON& value = foundation::requireKey(object, key);
+    if (!value.is_string())
+        throw DecodingError(DecodingError::Kind::typeMismatch,
+                            "Expected to decode String for key \"" + std::string(key) + "\" but found another value.");
+    return value.get_ref<const std::string&>();
+}
+
+std::filesystem::path decodeFolderURL(const foundation::JSON& custom) {
+    const std::optional<std::filesystem::path> path = foundation::pathFromURLString(requireString(custom, "url"));
+    if (!path)
+        throw DecodingError(DecodingError::Kind::dataCorrupted, "Invalid URL string.");
+    return foundation::withoutTrailingSeparator(*path);
+}
+
+QByteArray decodeBase64(const foundation::JSON& custom) {
+    const std::string& text = requireString(custom, "bookmarkData");
+    const auto result = QByteArray::fromBase64Encoding(QByteArray::fromStdString(text),
+                                                       QByteArray::AbortOnBase64DecodingErrors);
+    if (!result)
+        throw DecodingError(DecodingError::Kind::dataCorrupted, "Encountered Data is not valid Base64.");
+    return *result;
+}
+
+const foundation::JSON& requireObject(const foundation::JSON& json, std::string_view key) {
+    const foundation::JSON& value = json.at(std::string(key));
+    if (!value.is_object())
+        throw DecodingError(DecodingError::Kind::typeMismatch,
+                            "Expected to decode Dictionary but found another value.");
+    return value;
+}
+
+} // namespace
+
+bool OutputDestination::operator==(const OutputDestination& other) const {
+    if (kind != other.kind)
+        return false;
+    return kind == Kind::sourceDirectory || (url == other.url && bookmarkData == other.bookmarkData);
+}
+
+void to_json(foundation::JSON& json, const OutputDestination& destination) {
+    json = foundation::JSON::object();
+    if (destination.isSourceDirectory()) {
+        json[std::string(sourceDirectoryKey)] = foundation::JSON::object();
+        return;
+    }
+    foundation::JSON custom = foundation::JSON::object();
+    custom["url"] = foundation::absoluteURLString(destination.url, true);
+    custom["bookmarkData"] = destination.bookmarkData.toBase64().toStdString();
+    json[std::string(customDirectoryKey)] = std::move(custom);
+}
+
+void from_json(const foundation::JSON& json, OutputDestination& destination) {
+    const std::string key = foundation::decodeCaseKey(json, {sourceDirectoryKey, customDirectoryKey});
+    const foundation::JSON& inner = requireObject(json, key);
+    if (key == sourceDirectoryKey) {
+        destination = OutputDestination::sourceDirectory();
+        return;
+    }
+    destination = OutputDestination::customDirectory(decodeFolderURL(inner), decodeBase64(inner));
+}
