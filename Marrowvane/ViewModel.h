@@ -14,7 +14,9 @@
 #include <QString>
 #include <QThreadPool>
 
+#include <chrono>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -22,14 +24,18 @@
 #include <unordered_set>
 #include <vector>
 
+class ConversionTask;
 class DirectoryPermissionManager;
 class ImportWalk;
+struct ConversionRun;
 struct FileConflict;
 enum class OverwriteAction;
 
 namespace appkit {
+class AlertPresenter;
 class ItemProvider;
 class OpenPanelPresenter;
+class Workspace;
 } // namespace appkit
 
 // The one model of the main window: the imported files, the files of the last run,
@@ -205,21 +211,87 @@ public:
     // Conversion run (ViewModelConversion.cpp, ViewModelOverwrite.cpp)
     // -------------------------------------------------------------------------------
     // Closes the compare view, asks the overwrite questions, secures folder access
-    // and starts the run.
+    // and starts the run. Does nothing while a run still has files converting, so
+    // two runs never write one output file at once.
     void startConversion();
-    // Stop: cancels the run and ends the folder access held for it at once.
+    // Stop: cancels the run and ends the folder access held for it at once. Files
+    // already converting finish; no further file starts.
     void stopConversion();
+    // The run itself: returns once the first files are handed out; the rest happens
+    // as files finish. Files are handed out from the last to the first, at most
+    // maxThreads() at once.
     void runConversion(const std::vector<ImageFile>& runFiles);
+    // Creates the output folder and converts one file on a pool thread, then marks
+    // it done on the main thread. A failure is printed, never thrown.
     void convertFile(const ImageFile& file, const std::filesystem::path& outputURL, const uti::UTType& type,
                      const ImageConverter::Configuration& configuration);
     void markFileDone(const ImageFile& file);
+    // Raises shouldRequestReview two seconds after the 5th, 10th, ... completed run,
+    // once per application version.
     void requestReviewIfNeeded(qint64 numberOfConversions);
     std::vector<FileConflict> findConflicts() const;
     std::unordered_map<ImageFile, OverwriteAction> resolveConflicts(const std::vector<FileConflict>& conflicts);
     OverwriteAction askOverwriteAction(const FileConflict& conflict);
     std::unordered_map<ImageFile, OverwriteAction> askOverwriteActions(const std::vector<FileConflict>& conflicts);
     std::vector<ImageFile> filesToConvert(const std::unordered_map<ImageFile, OverwriteAction>& answers) const;
-    // (helper members of the run: seams, presenters, the task handle)
+
+    // Where the output of `file` goes when written as `type`: its output folder, its
+    // name without the last extension, then the type's preferred extension.
+    std::filesystem::path outputURL(const ImageFile& file, const uti::UTType& type) const;
+
+    // The task of the latest run; none before the first.
+    const std::shared_ptr<ConversionTask>& task() const { return task_; }
+    // From the start of a run until its last file has finished.
+    bool isRunUnderWay() const { return run_ != nullptr; }
+
+    // Seams. The conversion of one file: ImageConverter::convert unless replaced
+    // (tests decide when each file finishes). Called on pool threads.
+    using FileConverter = std::function<void(const std::filesystem::path& source,
+                                             const std::filesystem::path& destination, const uti::UTType& type,
+                                             const ImageConverter::Configuration& configuration)>;
+    void setFileConverter(FileConverter converter);
+    // Runs `call` on the main thread after `delay`: a timer unless replaced.
+    using DelayedCall = std::function<void(std::chrono::milliseconds delay, std::function<void()> call)>;
+    void setDelayedCall(DelayedCall delayedCall);
+    // The success sound of a completed run: Sound::success() unless replaced.
+    void setSuccessSound(std::function<void()> play);
+    // The overwrite questions: message boxes unless replaced.
+    void setAlertPresenter(std::shared_ptr<appkit::AlertPresenter> presenter);
+    appkit::AlertPresenter& alertPresenter();
+    // Opens the output folder after a run: the desktop's file manager unless replaced.
+    void setWorkspace(std::shared_ptr<appkit::Workspace> workspace);
+    appkit::Workspace& workspace();
+    void setMaxThreadsForTesting(int maxThreads);
+
+private:
+    void startSourceDirectoryRun(const std::vector<ImageFile>& runFiles);
+    void startCustomDirectoryRun(const std::vector<ImageFile>& runFiles, const QByteArray& bookmarkData);
+    void chooseOutputDirectoryAndStartOver();
+    void runConversion(const std::vector<ImageFile>& runFiles, std::shared_ptr<ConversionTask> task);
+    void handOutNextFile();
+    void startFile(std::size_t position);
+    void fileFinished(std::size_t position);
+    void stopRun();
+    void endStoppedRun();
+    void completeRun();
+    void openOutputFolder(const std::filesystem::path& folder);
+    void convertFile(const ImageFile& file, const std::filesystem::path& outputURL, const uti::UTType& type,
+                     const ImageConverter::Configuration& configuration, std::function<void()> finished);
+
+    std::shared_ptr<ConversionTask> task_;
+    // shared_ptr: the type stays incomplete wherever the model is destroyed.
+    std::shared_ptr<ConversionRun> run_;
+    // Set while startConversion starts over after folder access was granted, so a
+    // folder that stays inaccessible ends the attempt instead of repeating it.
+    bool isStartingOverForAccess_ = false;
+    FileConverter fileConverter_;
+    DelayedCall delayedCall_;
+    std::function<void()> playSuccessSound_;
+    std::shared_ptr<appkit::AlertPresenter> alertPresenter_;
+    std::shared_ptr<appkit::Workspace> workspace_;
+    // Declared last of the run's members so it is destroyed first: its destructor
+    // waits for the files still converting, whose work uses nothing else here.
+    QThreadPool conversionPool_;
     // -------------------------------------------------------------------------------
 
 signals:
@@ -249,7 +321,8 @@ private:
     friend class ImportWalk;
 
     void announceSettingChange(const QString& key);
-    void startImportWalk(const std::vector<std::filesystem::path>& urls);
+    // The end of a walk: the counters at rest and the compare view's end rule.
+    void finishImport(const std::vector<std::filesystem::path>& givenURLs, std::size_t previousCount);
 
     // The walk's view of the list: a URL that is listed or is being read for the list.
     bool isListedOrPending(const std::filesystem::path& url) const;
@@ -258,6 +331,10 @@ private:
     void appendImportedFiles(std::vector<ImageFile> files);
     void addToIndex(const ImageFile& file);
     void removeFromIndex(const ImageFile& file);
+    // Every change of `files_` ends here: cached values over the list are dropped
+    // and observers are told.
+    void filesDidChange();
+    std::optional<std::filesystem::path> computeCommonSourceDirectory() const;
 
     std::unique_ptr<DirectoryPermissionManager> directoryPermissionManager_;
     int maxThreads_ = 1;
@@ -266,6 +343,8 @@ private:
     std::vector<ImageFile> files_;
     std::unordered_map<std::filesystem::path, int, PathHash> listedURLCounts_;
     std::unordered_set<std::filesystem::path, PathHash> pendingImportURLs_;
+    // commonSourceDirectory() of the current list; unset when not yet computed.
+    mutable std::optional<std::optional<std::filesystem::path>> commonSourceDirectoryCache_;
     std::vector<ImageFile> doneFiles_;
     WindowState windowState_ = WindowState::initial;
     bool shouldRequestReview_ = false;

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Marrowvane/ConversionTask.h"
+#include "Marrowvane/PathHash.h"
+#include "MarrowvaneKit/ImageFile.h"
+#include "platform/uti/UTType.h"
+
+#include <cstddef>
+#include <deque>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <unordered_set>
+#include <utility>
+#include <vector>
+
+// The working state of one conversion run, fixed when it starts and dropped when
+// its last file has finished. Files are handed out from the last to the first.
+struct ConversionRun {
+    ConversionRun(std::vector<ImageFile> files, std::vector<std::filesystem::path> outputURLs, uti::UTType type,
+                  std::shared_ptr<ConversionTask> task)
+        : files(std::move(files)), outputURLs(std::move(outputURLs)), type(std::move(type)), task(std::move(task)) {}
+
+    std::size_t size() const { return files.size(); }
+    bool hasFilesToHandOut() const { return nextIndex < files.size(); }
+    // The position of the next file to hand out.
+    std::size_t nextPosition() const { return files.size() - 1 - nextIndex; }
+
+    const std::vector<ImageFile> files;
+    // One per file, same order.
+    const std::vector<std::filesystem::path> outputURLs;
+    // Every file of the run is written in this type, whatever the setting says later.
+    const uti::UTType type;
+    const std::shared_ptr<ConversionTask> task;
+
+    // Files handed out so far.
+    std::size_t nextIndex = 0;
+    // Handed out and not yet finished: converting, or waiting for their output path.
+    std::size_t unfinished = 0;
+    bool isStopped = false;
+    // The folder of the file that finished first: the folder shown after the run.
+    std::optional<std::filesystem::path> firstFinishedOutputFolder;
+
+    // Output paths being written now. Two sources whose names differ only in their
+    // extension share an output path; the second waits in `waitingForOutput` until
+    // the first has finished, so one path is never written twice at once.
+    std::unordered_set<std::filesystem::path, PathHash> outputsBeingWritten;
+    std::deque<std::size_t> waitingForOutput;
+};
