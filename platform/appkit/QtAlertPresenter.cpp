@@ -3,6 +3,7 @@
 #include "platform/appkit/DarkAppearance.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QVariant>
@@ -32,9 +33,15 @@ constexpr const char* kButtonIndexProperty = "alertButtonIndex";
 QMessageBox* QtAlertPresenter::makeMessageBox(const Alert& alert) {
     auto* box = new QMessageBox();
     box->setIcon(iconFor(alert.style));
+    // File names are shown as they are, never read as markup.
+    box->setTextFormat(Qt::PlainText);
     box->setText(alert.messageText);
     box->setInformativeText(alert.informativeText);
-    box->setTextFormat(Qt::PlainText);
+    // The box gives its informative label the automatic format, which would read a
+    // name such as "<b>x</b>.png" as markup.
+    if (auto* informative = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel"))) {
+        informative->setTextFormat(Qt::PlainText);
+    }
     box->setWindowModality(Qt::ApplicationModal);
     applyDarkAppearance(*box);
 

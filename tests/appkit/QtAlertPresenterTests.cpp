@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTimer>
 
 #include <algorithm>
@@ -60,6 +61,22 @@ TEST(QtAlertPresenterTest, ShowsAWarningWithTheButtonsLeftToRightInTheirOrder) {
     }
     EXPECT_EQ(titles, QStringList({"Replace All", "Skip All", "Review Each", "Cancel"}));
     EXPECT_EQ(box->defaultButton()->text(), "Replace All");
+    delete box;
+}
+
+TEST(QtAlertPresenterTest, ShowsFileNamesAsPlainText) {
+    appkit::Alert alert = fourChoices();
+    alert.informativeText = "A file named \"<b>bold</b>.heic\" already exists at the destination.";
+    QMessageBox* box = appkit::QtAlertPresenter::makeMessageBox(alert);
+    box->show();
+    int labelsWithTheName = 0;
+    for (const QLabel* label : box->findChildren<QLabel*>()) {
+        if (label->text().contains("<b>bold</b>")) {
+            ++labelsWithTheName;
+            EXPECT_EQ(label->textFormat(), Qt::PlainText);
+        }
+    }
+    EXPECT_EQ(labelsWithTheName, 1);
     delete box;
 }
 
