@@ -33,13 +33,17 @@ public:
     // and property entries: a property mapped to nullValue() is left out of the output,
     // another value replaces the source's, and every other source property is carried
     // over. The pixels are always written upright (the source's orientation applied)
-    // with orientation 1 recorded. The encoding itself happens in finalize().
+    // with orientation 1 recorded. Orientation and pixel-size properties in `options`
+    // are ignored: they follow from the pixels. Decoding and encoding happen here, so
+    // `source` need not outlive this call; nothing is written before finalize().
     void addImageFromSource(const ImageSource& source, std::size_t index, const Properties& options);
 
-    // Decodes, converts, encodes and writes. True only when the whole image was
-    // written; false when no image was added, decoding or encoding failed, or the
-    // write failed (the error is printed to standard error).
+    // Writes the encoded image. True only when the whole image was written; false when
+    // no image was added, decoding or encoding failed, or the write failed.
     bool finalize();
+
+    // Why the last step failed ("" when nothing failed); for logs, not for users.
+    const std::string& errorDescription() const;
 
     struct Impl;
     explicit ImageDestination(std::unique_ptr<Impl> impl);

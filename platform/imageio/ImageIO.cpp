@@ -1,27 +1,89 @@
 #include "platform/imageio/ImageIO.h"
 
+#include "platform/imageio/Formats.h"
+#include "platform/imageio/Metadata.h"
+
 #include <vips/vips.h>
 
+#include <cstdlib>
 #include <mutex>
 
 namespace imageio {
 
+namespace {
+
+// libvips' worker threads per operation. The application already converts one file per
+// core, so more threads inside each conversion only compete for the same cores.
+constexpr int kVipsConcurrency = 2;
+
+struct ReadableType {
+    const char* identifier;
+    bool (*available)();
+};
+
+bool has(const char* nickname) { return detail::hasVipsOperation(nickname); }
+
+const std::vector<ReadableType>& readableTypes() {
+    static const std::vector<ReadableType> types = {
+        {"public.jpeg", [] { return has("jpegload_source"); }},
+        {"public.png", [] { return has("pngload_source"); }},
+        {"public.heic", [] { return has("heifload_source") && detail::heifDecoderAvailable(false); }},
+        {"public.heif", [] { return has("heifload_source") && detail::heifDecoderAvailable(false); }},
+        {"org.aomedia.avif", [] { return has("heifload_source") && detail::heifDecoderAvailable(true); }},
+        {"org.webmproject.webp", [] { return has("webpload_source"); }},
+        {"public.tiff", [] { return has("tiffload_source"); }},
+        {"com.compuserve.gif", [] { return has("gifload_source"); }},
+        {"public.jpeg-2000", [] { return has("jp2kload_source"); }},
+        {"public.jxl", [] { return has("jxlload_source"); }},
+        {"com.microsoft.bmp", detail::magickWorks},
+        {"com.microsoft.ico", detail::magickWorks},
+        {"com.apple.icns", [] { return true; }},
+        {"public.svg-image", [] { return has("svgload_source"); }},
+        {"com.adobe.pdf", [] { return has("pdfload_source"); }},
+        {"com.truevision.tga-image", detail::magickWorks},
+        {"com.adobe.photoshop-image", detail::magickWorks},
+        {"com.ilm.openexr-image", [] { return has("openexrload"); }},
+        {"public.radiance", [] { return has("radload_source"); }},
+        {"public.pbm", [] { return has("ppmload_source"); }},
+    };
+    return types;
+}
+
+} // namespace
+
 void initialize() {
     static std::once_flag once;
     std::call_once(once, [] {
-        VIPS_INIT("marrowvane");
+        if (VIPS_INIT("marrowvane") != 0) vips_error_exit("cannot start libvips");
+        // No operation cache: a long batch never revisits an image, and cached
+        // operations would keep decoded images alive.
         vips_cache_set_max(0);
+        vips_cache_set_max_mem(0);
+        if (!std::getenv("VIPS_CONCURRENCY")) vips_concurrency_set(kVipsConcurrency);
+        detail::initializeMetadata();
     });
 }
 
 std::vector<std::string> readableTypeIdentifiers() {
     initialize();
-    return {"public.jpeg", "public.png", "public.tiff", "com.compuserve.gif"};
+    static const std::vector<std::string> identifiers = [] {
+        std::vector<std::string> list;
+        for (const auto& type : readableTypes())
+            if (type.available()) list.emplace_back(type.identifier);
+        return list;
+    }();
+    return identifiers;
 }
 
 std::vector<std::string> writableTypeIdentifiers() {
     initialize();
-    return {"public.jpeg", "public.png", "public.tiff"};
+    static const std::vector<std::string> identifiers = [] {
+        std::vector<std::string> list;
+        for (const auto& format : detail::writableFormats())
+            if (detail::availableWritableFormat(format.identifier)) list.emplace_back(format.identifier);
+        return list;
+    }();
+    return identifiers;
 }
 
 } // namespace imageio

@@ -1,67 +1,427 @@
 #include "platform/imageio/ImageSource.h"
 
+#include "platform/imageio/Formats.h"
 #include "platform/imageio/ImageIO.h"
+#include "platform/imageio/SourceImpl.h"
 
-#include <vips/vips.h>
+#include <QFile>
+
+#include <cmath>
+#include <cstring>
+#include <fstream>
+#include <map>
+#include <system_error>
 
 namespace imageio {
 
-struct ImageSource::Impl {
-    std::string path;
-    QByteArray data;
-    std::string typeIdentifier = "public.image";
-    qint64 width = 0, height = 0;
+using detail::VipsImagePtr;
+
+namespace {
+
+// The loader families we open, by the prefix of the libvips loader nickname.
+// Loaders of other families (csv, matrix, fits, raw, vips, ...) are not images to us.
+struct LoaderFamily {
+    const char* prefix;
+    const char* family;
+    const char* typeIdentifier;  // "" when it depends on the file
 };
+const std::vector<LoaderFamily>& loaderFamilies() {
+    static const std::vector<LoaderFamily> families = {
+        {"jpegload", "jpeg", "public.jpeg"},
+        {"pngload", "png", "public.png"},
+        {"webpload", "webp", "org.webmproject.webp"},
+        {"tiffload", "tiff", "public.tiff"},
+        {"gifload", "gif", "com.compuserve.gif"},
+        {"heifload", "heif", ""},
+        {"jp2kload", "jp2k", "public.jpeg-2000"},
+        {"jxlload", "jxl", "public.jxl"},
+        {"svgload", "svg", "public.svg-image"},
+        {"pdfload", "pdf", "com.adobe.pdf"},
+        {"openexrload", "exr", "com.ilm.openexr-image"},
+        {"radload", "rad", "public.radiance"},
+        {"ppmload", "ppm", "public.pbm"},
+        {"magickload", "magick", ""},
+    };
+    return families;
+}
+
+const LoaderFamily* familyOfLoader(const std::string& nickname) {
+    for (const auto& family : loaderFamilies())
+        if (nickname.rfind(family.prefix, 0) == 0) return &family;
+    return nullptr;
+}
+
+std::string nicknameOf(const char* operationName) {
+    if (!operationName) return {};
+    const GType type = vips_type_find("VipsOperation", operationName);
+    if (!type) return operationName;
+    const char* nickname = vips_nickname_find(type);
+    return nickname ? nickname : operationName;
+}
+
+QByteArray blobField(VipsImage* image, const char* name) {
+    if (!vips_image_get_typeof(image, name)) return {};
+    const void* data = nullptr;
+    size_t length = 0;
+    if (vips_image_get_blob(image, name, &data, &length) != 0 || !data) {
+        vips_error_clear();
+        return {};
+    }
+    return QByteArray(static_cast<const char*>(data), static_cast<qsizetype>(length));
+}
+
+std::string stringField(VipsImage* image, const char* name) {
+    if (!vips_image_get_typeof(image, name)) return {};
+    const char* value = nullptr;
+    if (vips_image_get_string(image, name, &value) != 0 || !value) {
+        vips_error_clear();
+        return {};
+    }
+    return value;
+}
+
+std::optional<int> intField(VipsImage* image, const char* name) {
+    if (!vips_image_get_typeof(image, name)) return std::nullopt;
+    int value = 0;
+    if (vips_image_get_int(image, name, &value) != 0) {
+        vips_error_clear();
+        return std::nullopt;
+    }
+    return value;
+}
+
+// The type of a file a magick loader reads: from its first bytes, else its extension.
+std::string magickTypeIdentifier(const QByteArray& head, const std::filesystem::path* path) {
+    if (head.startsWith("BM")) return "com.microsoft.bmp";
+    if (head.startsWith(QByteArray("\0\0\1\0", 4))) return "com.microsoft.ico";
+    if (head.startsWith("8BPS")) return "com.adobe.photoshop-image";
+    if (path) {
+        std::string extension = path->extension().string();
+        if (!extension.empty()) extension.erase(0, 1);
+        for (auto& c : extension) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        if (extension == "tga" || extension == "icb" || extension == "vda" || extension == "vst")
+            return "com.truevision.tga-image";
+        if (extension == "bmp" || extension == "dib") return "com.microsoft.bmp";
+        if (extension == "ico") return "com.microsoft.ico";
+        if (extension == "psd") return "com.adobe.photoshop-image";
+    }
+    return "public.image";
+}
+
+QByteArray readHead(const std::filesystem::path& path, std::size_t size) {
+    std::ifstream stream(path, std::ios::binary);
+    QByteArray head(static_cast<qsizetype>(size), '\0');
+    stream.read(head.data(), static_cast<std::streamsize>(size));
+    head.resize(static_cast<qsizetype>(stream.gcount()));
+    return head;
+}
+
+std::optional<QByteArray> readWhole(const std::filesystem::path& path) {
+    QFile file(QString::fromStdString(path.string()));
+    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
+    return file.readAll();
+}
+
+QString colorModelOf(VipsInterpretation interpretation, int bands, bool hasAlpha) {
+    switch (interpretation) {
+    case VIPS_INTERPRETATION_CMYK:
+        return kImagePropertyColorModelCMYK;
+    case VIPS_INTERPRETATION_LAB:
+    case VIPS_INTERPRETATION_LABQ:
+    case VIPS_INTERPRETATION_LABS:
+    case VIPS_INTERPRETATION_LCH:
+        return kImagePropertyColorModelLab;
+    case VIPS_INTERPRETATION_B_W:
+    case VIPS_INTERPRETATION_GREY16:
+        return kImagePropertyColorModelGray;
+    default:
+        return (bands - (hasAlpha ? 1 : 0)) < 3 ? kImagePropertyColorModelGray : kImagePropertyColorModelRGB;
+    }
+}
+
+int bitsOf(VipsBandFormat format) {
+    switch (format) {
+    case VIPS_FORMAT_UCHAR:
+    case VIPS_FORMAT_CHAR:
+        return 8;
+    case VIPS_FORMAT_USHORT:
+    case VIPS_FORMAT_SHORT:
+        return 16;
+    case VIPS_FORMAT_DOUBLE:
+    case VIPS_FORMAT_DPCOMPLEX:
+        return 64;
+    default:
+        return 32;
+    }
+}
+
+// The description of an ICC profile ('desc' tag, v2 text or v4 multi-localized).
+QString profileDescription(const QByteArray& icc) {
+    auto be32 = [&](qsizetype at) -> quint32 {
+        if (at < 0 || at + 4 > icc.size()) return 0;
+        const auto* p = reinterpret_cast<const unsigned char*>(icc.constData() + at);
+        return (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+    };
+    if (icc.size() < 132) return {};
+    const quint32 count = be32(128);
+    for (quint32 i = 0; i < count && i < 256; ++i) {
+        const qsizetype entry = 132 + qsizetype(i) * 12;
+        if (entry + 12 > icc.size()) break;
+        if (icc.mid(entry, 4) != "desc") continue;
+        const qsizetype offset = be32(entry + 4), size = be32(entry + 8);
+        if (offset + size > icc.size() || size < 12) return {};
+        const QByteArray type = icc.mid(offset, 4);
+        if (type == "desc") {
+            const quint32 length = be32(offset + 8);
+            if (length == 0 || offset + 12 + qsizetype(length) > icc.size()) return {};
+            return QString::fromLatin1(icc.constData() + offset + 12, int(length)).remove(QChar(0)).trimmed();
+        }
+        if (type == "mluc") {
+            const quint32 records = be32(offset + 8);
+            if (records == 0) return {};
+            const qsizetype length = be32(offset + 20), start = be32(offset + 24);
+            if (offset + start + length > icc.size()) return {};
+            QString text;
+            for (qsizetype k = 0; k + 1 < length; k += 2) {
+                const auto* p = reinterpret_cast<const unsigned char*>(icc.constData() + offset + start + k);
+                text.append(QChar(char16_t((p[0] << 8) | p[1])));
+            }
+            return text.remove(QChar(0)).trimmed();
+        }
+        return {};
+    }
+    return {};
+}
+
+std::shared_ptr<ImageSource> finishOpening(std::unique_ptr<ImageSource::Impl> impl) {
+    using Impl = ImageSource::Impl;
+    QByteArray exifBlob, xmpBlob, icc;
+    bool hasResolution = false;
+    double xres = 1.0, yres = 1.0;
+    int bitsPerSample = 0;
+    if (impl->input == Impl::Input::icns) {
+        impl->family = "icns";
+        impl->typeIdentifier = "com.apple.icns";
+        impl->bands = 4;
+        impl->hasAlpha = true;
+    } else {
+        std::string error;
+        VipsImagePtr header = impl->load({}, error);
+        if (!header) return nullptr;
+        VipsImage* image = header.get();
+        impl->width = image->Xsize;
+        impl->height = vips_image_get_page_height(image);
+        impl->pages = std::max(1, vips_image_get_n_pages(image));
+        impl->orientation = vips_image_get_orientation(image);
+        impl->bands = image->Bands;
+        impl->format = image->BandFmt;
+        impl->interpretation = image->Type;
+        impl->hasAlpha = vips_image_hasalpha(image);
+        xres = image->Xres;
+        yres = image->Yres;
+        hasResolution = vips_image_get_typeof(image, "resolution-unit") != 0 || std::abs(xres - 1.0) > 1e-9 ||
+                        std::abs(yres - 1.0) > 1e-9;
+        exifBlob = blobField(image, VIPS_META_EXIF_NAME);
+        xmpBlob = blobField(image, VIPS_META_XMP_NAME);
+        icc = blobField(image, VIPS_META_ICC_NAME);
+        if (auto bits = intField(image, "bits-per-sample")) bitsPerSample = *bits;
+        if (auto bits = intField(image, "heif-bitdepth")) bitsPerSample = *bits;
+        if (impl->family == "heif") {
+            const std::string compression = stringField(image, "heif-compression");
+            impl->typeIdentifier = compression == "av1" ? "org.aomedia.avif"
+                                   : compression == "hevc" ? "public.heic"
+                                                           : "public.heif";
+        }
+        if (impl->family == "magick") {
+            const QByteArray head = impl->input == Impl::Input::buffer ? impl->data.left(16)
+                                                                        : readHead(impl->path, 16);
+            impl->typeIdentifier = magickTypeIdentifier(head, impl->input == Impl::Input::buffer ? nullptr : &impl->path);
+        }
+    }
+    if (impl->width <= 0 || impl->height <= 0) return nullptr;
+
+    impl->metadata = detail::readSourceMetadata(impl->path.empty() ? nullptr : &impl->path, &impl->data,
+                                                exifBlob, xmpBlob);
+
+    Properties& p = impl->properties;
+    p.insert(kImagePropertyPixelWidth, qint64(impl->width));
+    p.insert(kImagePropertyPixelHeight, qint64(impl->height));
+    p.insert(kImagePropertyOrientation, qint64(impl->orientation >= 1 && impl->orientation <= 8 ? impl->orientation : 1));
+    p.insert(kImagePropertyDepth, qint64(bitsPerSample > 0 ? bitsPerSample : bitsOf(impl->format)));
+    p.insert(kImagePropertyColorModel, colorModelOf(impl->interpretation, impl->bands, impl->hasAlpha));
+    p.insert(kImagePropertyHasAlpha, impl->hasAlpha);
+    if (hasResolution) {
+        p.insert(kImagePropertyDPIWidth, std::round(xres * 25.4 * 1000.0) / 1000.0);
+        p.insert(kImagePropertyDPIHeight, std::round(yres * 25.4 * 1000.0) / 1000.0);
+    }
+    if (!icc.isEmpty()) {
+        p.insert(kImagePropertyProfileData, icc);
+        const QString name = profileDescription(icc);
+        if (!name.isEmpty()) p.insert(kImagePropertyProfileName, name);
+    }
+    detail::addMetadataProperties(*impl->metadata, p);
+    return std::make_shared<ImageSource>(std::move(impl));
+}
+
+bool endsWithBracket(const std::filesystem::path& path) {
+    const std::string text = path.string();
+    return !text.empty() && std::strchr(")]}>", text.back()) != nullptr;
+}
+
+} // namespace
 
 ImageSource::ImageSource(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 ImageSource::~ImageSource() = default;
 
-std::shared_ptr<ImageSource> ImageSource::createWithURL(const std::filesystem::path& path) {
-    initialize();
-    VipsImage* image = vips_image_new_from_file(path.c_str(), "access", VIPS_ACCESS_SEQUENTIAL, nullptr);
-    if (!image) {
-        vips_error_clear();
+VipsImagePtr ImageSource::Impl::load(const LoadParameters& parameters, std::string& error) const {
+    VipsOperation* operation = vips_operation_new(loader.c_str());
+    if (!operation) {
+        error = detail::takeVipsError();
         return nullptr;
     }
+    VipsObject* object = VIPS_OBJECT(operation);
+    GObjectClass* objectClass = G_OBJECT_GET_CLASS(operation);
+    auto has = [&](const char* name) { return g_object_class_find_property(objectClass, name) != nullptr; };
+
+    switch (input) {
+    case Input::source: {
+        VipsSource* source = vips_source_new_from_file(path.c_str());
+        if (!source) {
+            error = detail::takeVipsError();
+            g_object_unref(operation);
+            return nullptr;
+        }
+        g_object_set(operation, "source", source, nullptr);
+        g_object_unref(source);
+        break;
+    }
+    case Input::file:
+        g_object_set(operation, "filename", path.c_str(), nullptr);
+        break;
+    case Input::buffer: {
+        VipsBlob* blob = vips_blob_new(nullptr, data.constData(), static_cast<size_t>(data.size()));
+        g_object_set(operation, "buffer", blob, nullptr);
+        vips_area_unref(VIPS_AREA(blob));
+        break;
+    }
+    case Input::icns: {
+        g_object_unref(operation);
+        error = "not a libvips input";
+        return nullptr;
+    }
+    }
+    if (has("access")) g_object_set(operation, "access", VIPS_ACCESS_SEQUENTIAL, nullptr);
+    // One policy for every loader: a truncated or corrupt image fails.
+    if (has("fail_on")) g_object_set(operation, "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
+    // libheif refuses images over its default security limits (large panoramas);
+    // our own pixel limit applies instead. SVG: files over 10 MB.
+    if ((family == "heif" || family == "svg") && has("unlimited")) g_object_set(operation, "unlimited", TRUE, nullptr);
+    if (parameters.jpegShrink > 1 && has("shrink")) g_object_set(operation, "shrink", parameters.jpegShrink, nullptr);
+    if (parameters.scale != 1.0 && has("scale")) g_object_set(operation, "scale", parameters.scale, nullptr);
+
+    if (vips_object_build(object) != 0) {
+        error = detail::takeVipsError();
+        vips_object_unref_outputs(object);
+        g_object_unref(operation);
+        return nullptr;
+    }
+    VipsImage* out = nullptr;
+    g_object_get(operation, "out", &out, nullptr);
+    vips_object_unref_outputs(object);
+    g_object_unref(operation);
+    if (!out) error = "the loader gave no image";
+    return VipsImagePtr(out);
+}
+
+std::shared_ptr<ImageSource> ImageSource::createWithURL(const std::filesystem::path& path) {
+    initialize();
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) return nullptr;  // follows symbolic links
     auto impl = std::make_unique<Impl>();
-    impl->path = path.string();
-    impl->width = vips_image_get_width(image);
-    impl->height = vips_image_get_height(image);
-    g_object_unref(image);
-    return std::make_shared<ImageSource>(std::move(impl));
+    impl->path = path;
+
+    const QByteArray head = readHead(path, 16);
+    if (detail::looksLikeICNS(head)) {
+        auto data = readWhole(path);
+        if (!data || !detail::decodeICNS(*data, impl->width, impl->height, impl->pixels)) return nullptr;
+        impl->input = Impl::Input::icns;
+        return finishOpening(std::move(impl));
+    }
+
+    std::string nickname;
+    if (VipsSource* source = vips_source_new_from_file(path.c_str())) {
+        nickname = nicknameOf(vips_foreign_find_load_source(source));
+        g_object_unref(source);
+    }
+    vips_error_clear();
+    if (!nickname.empty() && familyOfLoader(nickname)) {
+        impl->input = Impl::Input::source;
+    } else if (!endsWithBracket(path)) {
+        // Loaders that only read files (ImageMagick, OpenEXR); the path has no trailing
+        // option brackets that libvips would take from it.
+        nickname = nicknameOf(vips_foreign_find_load(path.c_str()));
+        vips_error_clear();
+        impl->input = Impl::Input::file;
+    } else {
+        auto data = readWhole(path);
+        if (!data) return nullptr;
+        impl->data = *data;
+        nickname = nicknameOf(vips_foreign_find_load_buffer(impl->data.constData(), size_t(impl->data.size())));
+        vips_error_clear();
+        impl->input = Impl::Input::buffer;
+    }
+    const LoaderFamily* family = familyOfLoader(nickname);
+    if (!family) return nullptr;
+    impl->loader = nickname;
+    impl->family = family->family;
+    impl->typeIdentifier = family->typeIdentifier;
+    return finishOpening(std::move(impl));
 }
 
 std::shared_ptr<ImageSource> ImageSource::createWithData(const QByteArray& data) {
     initialize();
-    VipsImage* image = vips_image_new_from_buffer(data.constData(), data.size(), "", "access",
-                                                  VIPS_ACCESS_SEQUENTIAL, nullptr);
-    if (!image) {
-        vips_error_clear();
-        return nullptr;
-    }
+    if (data.isEmpty()) return nullptr;
     auto impl = std::make_unique<Impl>();
     impl->data = data;
-    impl->width = vips_image_get_width(image);
-    impl->height = vips_image_get_height(image);
-    g_object_unref(image);
-    return std::make_shared<ImageSource>(std::move(impl));
+    if (detail::looksLikeICNS(data.left(16))) {
+        if (!detail::decodeICNS(data, impl->width, impl->height, impl->pixels)) return nullptr;
+        impl->input = Impl::Input::icns;
+        return finishOpening(std::move(impl));
+    }
+    const std::string nickname = nicknameOf(vips_foreign_find_load_buffer(data.constData(), size_t(data.size())));
+    vips_error_clear();
+    const LoaderFamily* family = familyOfLoader(nickname);
+    if (!family) return nullptr;
+    impl->input = Impl::Input::buffer;
+    impl->loader = nickname;
+    impl->family = family->family;
+    impl->typeIdentifier = family->typeIdentifier;
+    return finishOpening(std::move(impl));
 }
 
-std::size_t ImageSource::count() const { return 1; }
+std::size_t ImageSource::count() const { return static_cast<std::size_t>(impl_->pages); }
 
 std::optional<Properties> ImageSource::copyPropertiesAtIndex(std::size_t index) const {
     if (index != 0) return std::nullopt;
-    Properties properties;
-    properties.insert(kImagePropertyPixelWidth, impl_->width);
-    properties.insert(kImagePropertyPixelHeight, impl_->height);
-    return properties;
+    return impl_->properties;
 }
 
-std::optional<QImage> ImageSource::createThumbnailAtIndex(std::size_t, const ThumbnailOptions&) const {
-    return std::nullopt;
+std::optional<QImage> ImageSource::createThumbnailAtIndex(std::size_t index, const ThumbnailOptions& options) const {
+    if (index != 0) return std::nullopt;
+    detail::PipelineOptions pipeline;
+    pipeline.maxPixelSize = options.maxPixelSize;
+    pipeline.applyOrientation = options.createWithTransform;
+    pipeline.keepAlpha = true;
+    pipeline.forceColour = true;
+    std::string error;
+    VipsImagePtr image = detail::decodeImage(*impl_, pipeline, error);
+    if (!image) return std::nullopt;
+    return detail::toQImage(image.get(), error);
 }
 
-std::optional<QImage> ImageSource::createImageAtIndex(std::size_t) const { return std::nullopt; }
+std::optional<QImage> ImageSource::createImageAtIndex(std::size_t index) const {
+    return createThumbnailAtIndex(index, {true, true, true, std::nullopt});
+}
 
 const std::string& ImageSource::typeIdentifier() const { return impl_->typeIdentifier; }
 
