@@ -154,7 +154,11 @@ void ItemProvider::loadItem(const uti::UTType& type, QObject* context,
                                       .toStdString()));
         return;
     }
-    deliver(context, std::move(onLoaded), std::optional<QByteArray>(QByteArray::fromStdString(urlText_)));
+    // Local files are given in the one form every reader of file URLs takes ("file:///...").
+    const std::string text =
+        localPath_ ? foundation::absoluteURLString(*localPath_, hasItemConformingTo(uti::UTType::directory()))
+                   : urlText_;
+    deliver(context, std::move(onLoaded), std::optional<QByteArray>(QByteArray::fromStdString(text)));
 }
 
 } // namespace appkit

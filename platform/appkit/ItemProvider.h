@@ -52,8 +52,8 @@ public:
                                        std::function<void(const InPlaceFile&)> onLoaded,
                                        std::function<void(const ItemProviderError&)> onFailed) const;
 
-    // Delivers the item as bytes, the URL's text, when the item conforms to `type`;
-    // fails otherwise.
+    // Delivers the item as bytes, the URL's text ("file:///..." for a local file),
+    // when the item conforms to `type`; fails otherwise.
     void loadItem(const uti::UTType& type, QObject* context,
                   std::function<void(const std::optional<QByteArray>&)> onLoaded,
                   std::function<void(const ItemProviderError&)> onFailed) const;

@@ -1,0 +1,55 @@
+#include "Marrowvane/ViewModel.h"
+
+#include <algorithm>
+
+namespace {
+
+// The position of the first listed file equal to `file` in every field.
+std::optional<std::size_t> positionOf(const std::vector<ImageFile>& files, const ImageFile& file) {
+    const auto found = std::find(files.begin(), files.end(), file);
+    if (found == files.end())
+        return std::nullopt;
+    return std::size_t(found - files.begin());
+}
+
+// The largest preset of an icon type's sizes, "Custom" should the list be empty.
+PixelSize largestOf(const std::vector<PixelSize>& sizes) {
+    return sizes.empty() ? PixelSize::custom() : sizes.back();
+}
+
+bool isIconType(const uti::UTType& type) { return type == uti::UTType::ico() || type == uti::UTType::icns(); }
+
+} // namespace
+
+void ViewModel::removeFile(const ImageFile& file) {
+    const auto position = positionOf(files_, file);
+    if (!position)
+        return;
+    removeFromIndex(files_[*position]);
+    files_.erase(files_.begin() + std::ptrdiff_t(*position));
+    filesDidChange();
+}
+
+void ViewModel::setFileType(const uti::UTType& from, const uti::UTType& to) {
+    if (to == uti::UTType::ico())
+        setMaxSize(largestOf(PixelSize::icoSizes()));
+    else if (to == uti::UTType::icns())
+        setMaxSize(largestOf(PixelSize::icnsSizes()));
+    else if (isIconType(from))
+        setMaxSize(PixelSize::custom());
+    setFileType(to);
+}
+
+void ViewModel::showPreviousFile(const ImageFile& from) {
+    const auto position = positionOf(files_, from);
+    if (!position)
+        return;
+    setComparingFile(*position == 0 ? files_.back() : files_[*position - 1]);
+}
+
+void ViewModel::showNextFile(const ImageFile& from) {
+    const auto position = positionOf(files_, from);
+    if (!position)
+        return;
+    setComparingFile(*position + 1 < files_.size() ? files_[*position + 1] : files_.front());
+}
