@@ -9,6 +9,7 @@ class SoundPlayer : public QObject {
 
 public:
     using QObject::QObject;
+    ~SoundPlayer() override;
 
     virtual void setVolume(float volume) = 0;
     // Returns at once; the sound plays on in the background.
