@@ -314,9 +314,9 @@ void ViewModel::convertFile(const ImageFile& file, const fs::path& outputURL, co
 
 void ViewModel::markFileDone(const ImageFile& file) {
     removeFile(file);
-    std::vector<ImageFile> done = doneFiles();
-    done.push_back(file);
-    setDoneFiles(std::move(done));
+    // Appended in place: a copy per finished file would cost quadratic time in long runs.
+    doneFiles_.push_back(file);
+    emit doneFilesChanged();
     progress().setNumberOfFilesConverted(progress().numberOfFilesConverted() + 1);
 }
 
