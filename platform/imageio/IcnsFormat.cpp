@@ -105,7 +105,8 @@ std::optional<QByteArray> encodeICNS(const EncodeInput& input, std::string& erro
     const auto [fitWidth, fitHeight] = fittedSize(image->Xsize, image->Ysize, double(largest), 0);
     if (!resizeExactly(image, fitWidth, fitHeight, error)) return std::nullopt;
     VipsImagePtr canvas = std::move(image);
-    if (!step(canvas, error, [&](VipsImage* in, VipsImage** out) {
+    // Bindings copied into the capture: clang before 16 cannot capture them directly.
+    if (!step(canvas, error, [&, fitWidth = fitWidth, fitHeight = fitHeight](VipsImage* in, VipsImage** out) {
             return vips_embed(in, out, (largest - fitWidth) / 2, (largest - fitHeight) / 2, largest, largest, "extend",
                               VIPS_EXTEND_BLACK, nullptr);
         }))
