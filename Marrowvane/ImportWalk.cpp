@@ -41,10 +41,14 @@ ImportWalk::Entry typedEntry(const fs::path& url, std::shared_ptr<const ImportWa
     return entry;
 }
 
+// The path goes in as its own bytes, so a name that is not UTF-8 prints as it is.
 std::string listingErrorDescription(const fs::path& folder, const std::error_code& error) {
-    return QCoreApplication::translate("ImportWalk", "The folder \u201c%1\u201d couldn\u2019t be opened: %2")
-        .arg(QString::fromStdString(folder.string()), QString::fromStdString(error.message()))
-        .toStdString();
+    std::string text = QCoreApplication::translate("ImportWalk", "The folder \u201c%1\u201d couldn\u2019t be opened: %2")
+                           .arg(QStringLiteral("%1"), QString::fromStdString(error.message()))
+                           .toStdString();
+    if (const std::size_t placeholder = text.find("%1"); placeholder != std::string::npos)
+        text.replace(placeholder, 2, folder.native());
+    return text;
 }
 
 bool isAncestor(const ImportWalk::Folder* chain, const struct stat& folder) {

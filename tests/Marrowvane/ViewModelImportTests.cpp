@@ -90,6 +90,13 @@ TEST_F(ViewModelImportTest, HiddenEntriesAreNeitherListedNorCounted) {
     EXPECT_EQ(model->progress().numberOfFilesImported(), 1);
 }
 
+TEST_F(ViewModelImportTest, NamesThatAreNotUTF8AreListedAsTheyAre) {
+    const fs::path odd = root / "album" / fs::path(std::string("caf\xe9.png"));
+    fs::rename(makeImage("album/plain.png"), odd);
+    importURLsAndWait({root / "album"});
+    EXPECT_EQ(listedURLs(), (std::vector<fs::path>{odd}));
+}
+
 TEST_F(ViewModelImportTest, NestedFoldersAreWalkedLevelByLevel) {
     // Two branches, so a depth-first walk would put a deep file before a shallow one
     // whichever order the folder listing gives.
