@@ -144,7 +144,6 @@ bool ViewModel::isListedOrPending(const std::filesystem::path& url) const {
 void ViewModel::markPending(const std::filesystem::path& url) { pendingImportURLs_.insert(url); }
 
 void ViewModel::appendImportedFiles(std::vector<ImageFile> files) {
-    files_.reserve(files_.size() + files.size());
     for (ImageFile& file : files) {
         pendingImportURLs_.erase(file.url);
         addToIndex(file);
