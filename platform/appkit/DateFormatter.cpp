@@ -17,7 +17,9 @@ QString toQString(const icu::UnicodeString& text) {
 }
 
 std::unique_ptr<icu::TimeZone> icuTimeZone(const QDateTime& date) {
-    const QByteArray id = date.timeZone().id();
+    // Local times follow the system's zone as ICU reads it, which also covers a
+    // zone Qt has no name for.
+    const QByteArray id = date.timeSpec() == Qt::LocalTime ? QByteArray() : date.timeZone().id();
     if (id.isEmpty()) {
         return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createDefault());
     }
