@@ -60,6 +60,10 @@ void initialize() {
         vips_cache_set_max(0);
         vips_cache_set_max_mem(0);
         if (!std::getenv("VIPS_CONCURRENCY")) vips_concurrency_set(kVipsConcurrency);
+        // A damaged file fails with an error of its own; libvips' per-tile warnings
+        // about it would only repeat that on standard error.
+        if (!std::getenv("MARROWVANE_VIPS_WARNINGS"))
+            g_log_set_handler("VIPS", GLogLevelFlags(G_LOG_LEVEL_WARNING), [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
         detail::initializeMetadata();
     });
 }
