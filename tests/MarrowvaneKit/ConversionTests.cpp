@@ -1,0 +1,232 @@
+#include "MarrowvaneKit/ImageConverter.h"
+#include "MarrowvaneKit/ImageFile.h"
+
+#include "RowName.h"
+#include "TestImages.h"
+#include "TestPrinting.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using test_images::TemporaryFolder;
+using Configuration = ImageConverter::Configuration;
+
+const Configuration originalSize{ResizeMode::original, PixelSize::custom(), 0.8, false};
+
+Configuration longEdge(double pixels, bool keepMetadata = false, std::optional<double> quality = 0.8) {
+    return {ResizeMode::maxLongEdge, PixelSize::custom(pixels), quality, keepMetadata};
+}
+
+bool isServiceWritable(const uti::UTType& type) {
+    const auto writable = imageio::writableTypeIdentifiers();
+    return std::find(writable.begin(), writable.end(), type.identifier()) != writable.end();
+}
+
+// A known type that the image service cannot write and the engine does not encode itself.
+std::optional<uti::UTType> unwritableType() {
+    for (const auto* identifier : {"public.svg-image", "com.adobe.pdf", "com.apple.icns", "public.data"}) {
+        const auto type = uti::UTType::fromIdentifier(identifier);
+        if (type && !isServiceWritable(*type))
+            return type;
+    }
+    return std::nullopt;
+}
+
+template <class Call> std::string failureOf(Call call) {
+    try {
+        call();
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+    return "(no failure)";
+}
+
+std::vector<std::string> namesIn(const std::filesystem::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class Conversion : public testing::Test {
+protected:
+    void SetUp() override { test_images::writeJPEG(source, 64, 48); }
+
+    TemporaryFolder folder;
+    std::filesystem::path source = folder / "photo.jpg";
+};
+
+TEST_F(Conversion, TypeListsEndWithTheEnginesOwnTypes) {
+    const auto identifiers = ImageConverter::writableTypeIdentifiers();
+    ASSERT_GE(identifiers.size(), 2u);
+    EXPECT_EQ(identifiers[identifiers.size() - 2], "org.webmproject.webp");
+    EXPECT_EQ(identifiers.back(), "org.aomedia.avif");
+
+    const auto outputs = ImageConverter::supportedOutputTypes();
+    EXPECT_EQ(outputs.back(), ImageConverter::avifType());
+    EXPECT_NE(std::find(outputs.begin(), outputs.end(), uti::UTType::webp()), outputs.end());
+    EXPECT_EQ(ImageConverter::avifType().preferredFilenameExtension(), "avif");
+
+    const auto inputs = ImageConverter::supportedInputTypes();
+    EXPECT_NE(std::find(inputs.begin(), inputs.end(), uti::UTType::jpeg()), inputs.end());
+}
+
+TEST_F(Conversion, SupportedInputIsTheFilesOwnTypeOnly) {
+    test_images::writeBytes(folder / "notes.xyz", "text");
+    std::filesystem::create_directory(folder / "album");
+    EXPECT_TRUE(ImageConverter::isSupportedInput(source));
+    EXPECT_FALSE(ImageConverter::isSupportedInput(folder / "album"));
+    EXPECT_FALSE(ImageConverter::isSupportedInput(folder / "notes.xyz"));
+    EXPECT_FALSE(ImageConverter::isSupportedInput(folder / "missing.jpg"));
+
+    const auto inputs = ImageConverter::supportedInputTypes();
+    EXPECT_TRUE(ImageConverter::isSupportedInput(source, inputs));
+    EXPECT_FALSE(ImageConverter::isSupportedInput(source, {uti::UTType::png(), uti::UTType::image()}));
+}
+
+TEST_F(Conversion, ImageFileReadsSizeAndDimensions) {
+    const ImageFile file(source);
+    EXPECT_EQ(file.fileSize, qint64(std::filesystem::file_size(source)));
+    EXPECT_EQ(file.dimensions, (Size{64, 48}));
+
+    test_images::writeBytes(folder / "empty.jpg", "");
+    const ImageFile empty(folder / "empty.jpg");
+    EXPECT_EQ(empty.fileSize, 0);
+    EXPECT_EQ(empty.dimensions, (Size{0, 0}));
+    EXPECT_EQ(ImageFile(folder / "missing.jpg").fileSize, 0);
+}
+
+TEST_F(Conversion, ConvertsResizedOntoAFileAndIntoMemory) {
+    const auto output = folder / "out.png";
+    ImageConverter::convert(source, output, uti::UTType::png(), longEdge(32));
+    EXPECT_EQ(ImageConverter::sourcePixelSize(output), (Size{32, 24}));
+
+    const ImageFile::Preview preview(ImageFile(source), uti::UTType::png(), longEdge(16));
+    EXPECT_EQ(preview.size, preview.data.size());
+    EXPECT_EQ(preview.dimensions, (Size{16, 12}));
+    EXPECT_EQ(preview.type, uti::UTType::png());
+    EXPECT_TRUE(preview.data.startsWith("\x89PNG"));
+}
+
+TEST_F(Conversion, ConvertingOntoAnExistingFileReplacesIt) {
+    const auto output = folder / "out.jpg";
+    test_images::writeBytes(output, "old contents");
+    ImageConverter::convert(source, output, uti::UTType::jpeg(), originalSize);
+    EXPECT_EQ(ImageConverter::sourcePixelSize(output), (Size{64, 48}));
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"out.jpg", "photo.jpg"}));
+}
+
+TEST_F(Conversion, ConvertingAFileOntoItselfWorks) {
+    ImageConverter::convert(source, source, uti::UTType::jpeg(), longEdge(32));
+    EXPECT_EQ(ImageConverter::sourcePixelSize(source), (Size{32, 24}));
+    EXPECT_EQ(namesIn(folder.path()), std::vector<std::string>{"photo.jpg"});
+}
+
+TEST_F(Conversion, FailedConversionLeavesTheExistingFileIntact) {
+    const std::string whole = test_images::readBytes(source);
+    const auto truncated = folder / "truncated.jpg";
+    test_images::writeBytes(truncated, whole.substr(0, whole.size() / 3));
+    const auto output = folder / "out.jpg";
+    test_images::writeBytes(output, "precious contents");
+
+    EXPECT_THROW(ImageConverter::convert(truncated, output, uti::UTType::jpeg(), originalSize), std::exception);
+    EXPECT_EQ(test_images::readBytes(output), "precious contents");
+    // Onto itself: the source is the file that must survive.
+    EXPECT_THROW(ImageConverter::convert(truncated, truncated, uti::UTType::jpeg(), originalSize),
+                 std::exception);
+    EXPECT_EQ(test_images::readBytes(truncated), whole.substr(0, whole.size() / 3));
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"out.jpg", "photo.jpg", "truncated.jpg"}));
+}
+
+TEST_F(Conversion, UnwritableTypeFailsBeforeTheSourceIsOpened) {
+    const auto type = unwritableType();
+    ASSERT_TRUE(type) << "every candidate type is writable";
+    const auto missing = folder / "missing.jpg";
+    const auto output = folder / "out";
+    EXPECT_EQ(failureOf([&] { ImageConverter::convert(missing, output, *type, originalSize); }),
+              "Cannot create image destination.");
+    EXPECT_EQ(failureOf([&] { ImageFile::Preview(ImageFile(source), *type, originalSize); }),
+              "Cannot create image destination.");
+    EXPECT_FALSE(std::filesystem::exists(output));
+
+    EXPECT_EQ(failureOf([&] { ImageConverter::convert(missing, output, uti::UTType::jpeg(), originalSize); }),
+              "Cannot create image source.");
+    try {
+        (void)ImageConverter::convertToData(missing, uti::UTType::png(), originalSize);
+        ADD_FAILURE();
+    } catch (const ImageConverterException& error) {
+        EXPECT_EQ(error.error(), ImageConverterError::cannotCreateImageSource);
+    }
+    EXPECT_FALSE(std::filesystem::exists(output));
+}
+
+TEST_F(Conversion, ConvertIntoDirectoryNamesTheOutputAfterTheType) {
+    const auto outputs = folder / "outputs";
+    std::filesystem::create_directory(outputs);
+    const auto output = ImageConverter::convertIntoDirectory(source, outputs, uti::UTType::png(), originalSize);
+    EXPECT_EQ(output, outputs / "photo.png");
+    EXPECT_EQ(ImageConverter::sourcePixelSize(output), (Size{64, 48}));
+
+    testing::internal::CaptureStdout();
+    const auto failed = ImageConverter::convertIntoDirectory(folder / "missing.jpg", outputs,
+                                                             uti::UTType::png(), originalSize);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "Cannot create image source.\n");
+    EXPECT_EQ(failed, outputs / "missing.png");
+}
+
+TEST_F(Conversion, ThumbnailIsUprightAndFitsTheScaledSize) {
+    const auto photo = folder / "orient6.jpg";
+    test_images::writeJPEG(photo, 4000, 3000);
+    test_images::writeExif(photo, {{"Exif.Image.Orientation", "6"}});
+    const auto thumbnail = ImageConverter::thumbnail(photo, {480, 480}, 2);
+    ASSERT_TRUE(thumbnail);
+    EXPECT_EQ(thumbnail->width(), 720);
+    EXPECT_EQ(thumbnail->height(), 960);
+
+    EXPECT_FALSE(ImageConverter::thumbnail(folder / "missing.jpg", {480, 480}, 2));
+}
+
+TEST_F(Conversion, UnreadablePreviewDataGivesZeroDimensions) {
+    test_images::writeBytes(folder / "empty.jpg", "");
+    EXPECT_EQ(ImageConverter::sourcePixelSize(folder / "empty.jpg"), (Size{0, 0}));
+    EXPECT_EQ(ImageConverter::sourcePixelSize(folder / "missing.jpg"), (Size{0, 0}));
+}
+
+struct OutputCase {
+    const char* name;
+    const char* identifier;
+};
+
+void PrintTo(const OutputCase& outputCase, std::ostream* out) { *out << outputCase.identifier; }
+
+class OutputType : public testing::TestWithParam<OutputCase> {
+protected:
+    TemporaryFolder folder;
+};
+
+// Every type the service writes gets the resize, and reads back as an image.
+TEST_P(OutputType, PreviewIsResizedAndReadsBack) {
+    const auto type = uti::UTType::fromIdentifier(GetParam().identifier);
+    if (!type || !isServiceWritable(*type))
+        GTEST_SKIP() << GetParam().identifier << " is not writable here";
+    const auto source = folder / "photo.jpg";
+    test_images::writeJPEG(source, 80, 40);
+    const ImageFile::Preview preview(ImageFile(source), *type, longEdge(40));
+    EXPECT_EQ(preview.dimensions, (Size{40, 20}));
+    EXPECT_GT(preview.size, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Types, OutputType,
+                         testing::Values(OutputCase{"JPEG", "public.jpeg"}, OutputCase{"PNG", "public.png"},
+                                         OutputCase{"TIFF", "public.tiff"}, OutputCase{"HEIC", "public.heic"},
+                                         OutputCase{"JPEG_2000", "public.jpeg-2000"},
+                                         OutputCase{"JPEG_XL", "public.jxl"},
+                                         OutputCase{"GIF", "com.compuserve.gif"},
+                                         OutputCase{"BMP", "com.microsoft.bmp"}),
+                         rowName<testing::TestParamInfo<OutputCase>>);
+
+} // namespace
