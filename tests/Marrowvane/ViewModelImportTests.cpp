@@ -228,10 +228,12 @@ TEST_F(ViewModelImportTest, TheImportPanelAsksForImagesAndImportsAfterReturning)
     EXPECT_TRUE(request.allowsMultipleSelection);
     EXPECT_EQ(request.allowedContentTypes, (std::vector<uti::UTType>{uti::UTType::image()}));
 
+    int walks = 0;
+    QObject::connect(model.get(), &ViewModel::importFinished, [&] { ++walks; });
     panels->enqueue(std::nullopt); // cancelled
     model->showImportPanel();
     deliverQueuedCalls();
-    EXPECT_EQ(model->windowState(), WindowState::imported);
+    EXPECT_EQ(walks, 0);
     EXPECT_EQ(model->files().size(), 1u);
 }
 
