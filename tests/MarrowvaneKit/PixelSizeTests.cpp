@@ -52,6 +52,8 @@ INSTANTIATE_TEST_SUITE_P(
                  500, {500, 500}},
         SizeCase{"halves round away from zero, 2.5 to 3", SizeType::pixel(1), ResizeMode::maxWidth, {2, 5}, 3,
                  {1.2, 3}},
+        SizeCase{"just below one half rounds down", SizeType::pixel(0.49999999999999994),
+                 ResizeMode::maxShortEdge, {10, 10}, 0, {0, 0}},
         SizeCase{"4K larger than the image: unchanged", SizeType::pixel(4096), ResizeMode::maxLongEdge,
                  {1920, 1080}, 4096, {1920, 1080}},
         SizeCase{"25 percent, original: no limit", SizeType::percentage(0.25), ResizeMode::original,
