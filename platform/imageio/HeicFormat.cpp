@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 
 namespace imageio::detail {
@@ -42,6 +43,21 @@ heif_error appendToByteArray(heif_context*, const void* data, size_t size, void*
 
 int heifQuality(double quality) { return std::clamp(int(std::lround(quality * 100.0)), 0, 100); }
 
+// x265's speed / size trade (libheif's default is "slow"); MARROWVANE_X265_PRESET
+// overrides it for measurements.
+constexpr const char* kX265Preset = "slow";
+
+const char* x265Preset() {
+    const char* preset = std::getenv("MARROWVANE_X265_PRESET");
+    return preset && *preset ? preset : kX265Preset;
+}
+
+// x265 threads per encoder; MARROWVANE_X265_POOLS overrides (x265's --pools syntax).
+const char* x265Pools() {
+    const char* pools = std::getenv("MARROWVANE_X265_POOLS");
+    return pools && *pools ? pools : nullptr;
+}
+
 } // namespace
 
 bool heicEncoderAvailable() { return heif_have_encoder_for_format(heif_compression_HEVC) != 0; }
@@ -67,6 +83,9 @@ std::optional<QByteArray> encodeHEIC(const EncodeInput& input, std::string& erro
     if (failed(heif_context_get_encoder_for_format(heif.context, heif_compression_HEVC, &heif.encoder), error))
         return std::nullopt;
     if (input.quality && failed(heif_encoder_set_lossy_quality(heif.encoder, heifQuality(*input.quality)), error))
+        return std::nullopt;
+    if (failed(heif_encoder_set_parameter_string(heif.encoder, "preset", x265Preset()), error)) return std::nullopt;
+    if (const char* pools = x265Pools(); pools && failed(heif_encoder_set_parameter_string(heif.encoder, "x265:pools", pools), error))
         return std::nullopt;
     if (failed(heif_image_create(width, height, heif_colorspace_RGB,
                                  alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &heif.image),
