@@ -13,7 +13,12 @@ namespace imageio {
 namespace {
 
 // libvips' worker threads per operation. The application already converts one file per
-// core, so more threads inside each conversion only compete for the same cores.
+// core, so more threads inside a conversion only compete for the same cores. Measured
+// on 24-megapixel JPEGs to JPEG at a long edge of 1920, 15 files at a time on 15 cores:
+// the same CPU seconds (within 5 %) and wall time (within the noise) for 1, 2 and 4;
+// one file alone took as long at 1 as at 15 (decoding and encoding are serial). 2 lets
+// a conversion overlap its decoding with its encoding when fewer files than cores run.
+// VIPS_CONCURRENCY in the environment overrides it.
 constexpr int kVipsConcurrency = 2;
 
 struct ReadableType {

@@ -5,13 +5,24 @@
 // that is edited entry by entry, libicns for ICNS, cairo for PDF).
 //
 // Policies that hold for every format:
-// - A truncated or corrupt file fails (no partial image is returned or written).
+// - Truncated or corrupt data fails, the same for every loader (libvips fail_on=error):
+//   no thumbnail, no decoded image, finalize() false. No partial (grey) image is
+//   returned or written.
 // - An image declaring more than kMaxPixelCount pixels fails before any pixel is
-//   decoded (decompression bombs).
-// - Output pixels are upright; orientation 1 is recorded wherever the format has it.
-// - The ICC profile is kept; CMYK sources become RGB through their profile (or a
-//   built-in CMYK profile); alpha is kept where the type has it and flattened onto
-//   white where it has not; 16-bit sources stay 16-bit where the type allows.
+//   decoded (decompression bombs); its header still opens, so its size is known.
+// - libheif's and librsvg's own size caps are lifted ("unlimited"); ours applies.
+// - Output pixels are upright (EXIF orientation applied; libheif applies HEIF's
+//   rotation and mirror boxes itself); orientation 1 is recorded wherever EXIF or XMP
+//   record one, so nothing turns the pixels a second time.
+// - The ICC profile is kept where the type embeds one (JPEG, PNG, TIFF, HEIC, JPEG XL);
+//   for the others the pixels are converted to sRGB through it. CMYK becomes RGB
+//   through its profile, or libvips' built-in CMYK profile when it has none.
+// - Alpha is kept where the type has it, resampled premultiplied; without (JPEG, BMP)
+//   the image is flattened onto white. 16-bit samples stay 16-bit in PNG, TIFF,
+//   JPEG 2000 and JPEG XL.
+// - libvips' operation cache is off and its threads per operation are few (see
+//   ImageIO.cpp): the application already converts one file per core.
+// - Everything here is safe to call from many threads at once.
 
 #include "platform/imageio/ImageDestination.h"
 #include "platform/imageio/ImageProperties.h"

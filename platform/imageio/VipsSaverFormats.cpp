@@ -131,14 +131,50 @@ std::optional<QByteArray> encodeJPEG2000(const EncodeInput& input, std::string& 
     return bytes;
 }
 
+namespace {
+
+QByteArray isoBox(const char* type, const QByteArray& payload) {
+    const quint64 size = quint64(payload.size()) + 8;
+    QByteArray box;
+    if (size > 0xffffffffull) {
+        box.append("\0\0\0\1", 4);
+        box.append(type, 4);
+        for (int shift = 56; shift >= 0; shift -= 8) box.append(char(((size + 8) >> shift) & 0xff));
+    } else {
+        for (int shift = 24; shift >= 0; shift -= 8) box.append(char((size >> shift) & 0xff));
+        box.append(type, 4);
+    }
+    box.append(payload);
+    return box;
+}
+
+// libvips 8.14 writes a bare JPEG XL codestream without metadata. With EXIF or XMP to
+// carry, the codestream goes into the ISO-BMFF container with "Exif" and "xml " boxes.
+QByteArray jxlContainer(const QByteArray& codestream, const SourceMetadata& metadata) {
+    const QByteArray exif = encodeExif(metadata.exif);
+    const QByteArray xmp = encodeXmp(metadata.xmp);
+    if (exif.isEmpty() && xmp.isEmpty()) return codestream;
+    if (!codestream.startsWith("\xff\x0a")) return codestream;  // already a container
+    QByteArray file = QByteArray("\0\0\0\x0cJXL \r\n\x87\n", 12);
+    file.append(isoBox("ftyp", QByteArray("jxl \0\0\0\0jxl ", 12)));
+    if (!exif.isEmpty()) file.append(isoBox("Exif", QByteArray(4, '\0') + exif));  // TIFF header at offset 0
+    if (!xmp.isEmpty()) file.append(isoBox("xml ", xmp));
+    file.append(isoBox("jxlc", codestream));
+    return file;
+}
+
+} // namespace
+
 // JPEG XL: libjxl. Quality: Q = 100 x quality (default: libvips' 75).
 std::optional<QByteArray> encodeJXL(const EncodeInput& input, std::string& error) {
     VipsImagePtr image = withoutMetadata(input.image, true);
     if (!image) return std::nullopt;
     const int q = input.quality ? vipsQ(*input.quality) : 75;
-    return savedBytes(error, [&](void** buffer, size_t* length) {
+    auto bytes = savedBytes(error, [&](void** buffer, size_t* length) {
         return vips_jxlsave_buffer(image.get(), buffer, length, "Q", q, nullptr);
     });
+    if (bytes && input.metadata) *bytes = jxlContainer(*bytes, *input.metadata);
+    return bytes;
 }
 
 // BMP: ImageMagick through magicksave, 24-bit (or 8-bit grey); no quality.

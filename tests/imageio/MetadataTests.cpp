@@ -158,7 +158,7 @@ TEST(Metadata, KeptCarriesEverythingAndTheOptionsWin) {
     QVariantMap tiff = options.value(kImagePropertyTIFFDictionary).toMap();
     tiff.insert("Artist", QStringLiteral("Someone Else"));
     options.insert(kImagePropertyTIFFDictionary, tiff);
-    for (const char* type : {"public.jpeg", "public.png", "public.tiff", "public.heic", "public.jpeg-2000"}) {
+    for (const char* type : {"public.jpeg", "public.png", "public.tiff", "public.heic", "public.jpeg-2000", "public.jxl"}) {
         const QByteArray output = convert(*source, type, options);
         auto back = ImageSource::createWithData(output);
         ASSERT_TRUE(back) << type;
