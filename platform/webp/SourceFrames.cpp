@@ -151,6 +151,17 @@ VipsImageRef resized(VipsImageRef frame, QSize size) {
     return frame;
 }
 
+// A still image that shrinks is decoded straight at its output size: libvips' thumbnail
+// shrinks JPEG, WebP and HEIF while decoding and never holds the full-size pixels, which
+// takes a fraction of the time and memory of resizing the whole decoded image. It turns
+// the image upright and scales transparent images premultiplied, as the frames need.
+VipsImageRef shrunkOnLoad(const std::filesystem::path& url, QSize size) {
+    VipsImage* out = nullptr;
+    return apply(vips_thumbnail(url.c_str(), &out, size.width(), "height", size.height(), "size", VIPS_SIZE_FORCE,
+                                "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr),
+                 out);
+}
+
 } // namespace
 
 std::optional<SourceFrames> SourceFrames::open(const std::filesystem::path& url,
@@ -192,6 +203,16 @@ std::optional<SourceFrames> SourceFrames::open(const std::filesystem::path& url,
     frames.width_ = size.width();
     frames.height_ = size.height();
 
+    if (!animated && (size.width() != image->Xsize || size.height() != image->Ysize)) {
+        // The source's own profile (kept above) still decides what toRGBA does with
+        // the colours; the thumbnail has converted a CMYK source to sRGB already.
+        image = shrunkOnLoad(url, size);
+        if (!image) {
+            vips_error_clear();
+            return std::nullopt;
+        }
+        frames.sourceFrameHeight_ = image->Ysize;
+    }
     image = toRGBA(std::move(image), frames.iccProfile_);
     if (!image) {
         vips_error_clear();

@@ -205,6 +205,49 @@ TEST_F(WebPCoderTest, OrientationIsAppliedAndTransparencyKept) {
     EXPECT_NEAR(decoded(*withAlpha).extract_band(3).avg(), 100, 2);
 }
 
+// Shrinking sources are decoded at their output size; what they give must match the
+// full-size path: upright, profile and transparency kept, CMYK as sRGB, damage refused.
+TEST_F(WebPCoderTest, ShrunkSourcesKeepOrientationProfileTransparencyAndRefuseDamage) {
+    const QSizeF limit(50, 50);
+    VImage rotated = card(400, 200).copy();
+    rotated.set(VIPS_META_ORIENTATION, 6);
+    const fs::path jpeg = save(rotated, "orient6.jpg");
+    const QByteArray p3 = builtInProfile("p3");
+    VImage displayP3 = card(640, 480).copy();
+    vips_image_set_blob_copy(displayP3.get_image(), VIPS_META_ICC_NAME, p3.constData(), static_cast<size_t>(p3.size()));
+    const fs::path profiled = save(displayP3, "display-p3.png");
+    const fs::path translucent = save(card(160, 160).bandjoin(VImage::black(160, 160) + 100).cast(VIPS_FORMAT_UCHAR),
+                                      "translucent.png");
+    const fs::path cmyk = save(card(640, 480).icc_transform("cmyk"), "cmyk.jpg");
+    // Cut in half: libvips 8.14 reports a cut this early reliably when it shrinks on
+    // load (a file missing only its last rows can come out with a grey strip).
+    const fs::path truncated = folder / "truncated.jpg";
+    {
+        const fs::path whole = save(card(2400, 1800), "whole.jpg");
+        const auto size = static_cast<std::size_t>(fs::file_size(whole));
+        std::vector<char> head(size / 2);
+        std::ifstream(whole, std::ios::binary).read(head.data(), static_cast<std::streamsize>(head.size()));
+        std::ofstream(truncated, std::ios::binary).write(head.data(), static_cast<std::streamsize>(head.size()));
+    }
+
+    const auto encode = [&](const fs::path& source) { return WebPCoder::shared().encode(webp::Image(source), {{}, limit}); };
+    const std::optional<QByteArray> upright = encode(jpeg);
+    const std::optional<QByteArray> withProfile = encode(profiled);
+    const std::optional<QByteArray> withAlpha = encode(translucent);
+    const std::optional<QByteArray> fromCMYK = encode(cmyk);
+
+    ASSERT_TRUE(upright && withProfile && withAlpha && fromCMYK);
+    EXPECT_EQ(decoded(*upright).width(), 25);
+    EXPECT_EQ(decoded(*upright).height(), 50);
+    EXPECT_EQ(inspect(*withProfile).icc, p3);
+    EXPECT_EQ(decoded(*withProfile).width(), 50);
+    ASSERT_EQ(decoded(*withAlpha).bands(), 4);
+    EXPECT_NEAR(decoded(*withAlpha).extract_band(3).avg(), 100, 2);
+    EXPECT_TRUE(inspect(*fromCMYK).icc.isEmpty());
+    EXPECT_EQ(decoded(*fromCMYK).bands(), 3);
+    EXPECT_FALSE(WebPCoder::shared().encode(webp::Image(truncated), {{}, QSizeF(300, 300)}));
+}
+
 TEST_F(WebPCoderTest, UnusableSourcesGiveNothing) {
     const fs::path tooWide = save(VImage::black(16384, 2), "16384x2.png");
     const fs::path truncated = folder / "truncated.png";
