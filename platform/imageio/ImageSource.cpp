@@ -10,6 +10,7 @@
 #include <cstring>
 #include <fstream>
 #include <map>
+#include <set>
 #include <system_error>
 
 namespace imageio {
@@ -263,6 +264,44 @@ std::shared_ptr<ImageSource> finishOpening(std::unique_ptr<ImageSource::Impl> im
     return std::make_shared<ImageSource>(std::move(impl));
 }
 
+// The loader for the common formats, told from their first bytes without asking every
+// libvips loader in turn (which costs more than reading the header itself); "" when
+// the bytes are not one of them, and libvips sniffs.
+std::string loaderFromSignature(const QByteArray& head, const char* suffix) {
+    auto at = [&](int offset, const char* bytes, int length) {
+        return head.size() >= offset + length && std::memcmp(head.constData() + offset, bytes, std::size_t(length)) == 0;
+    };
+    const char* base = nullptr;
+    if (at(0, "\xff\xd8\xff", 3))
+        base = "jpegload";
+    else if (at(0, "\x89PNG\r\n\x1a\n", 8))
+        base = "pngload";
+    else if (at(0, "GIF8", 4))
+        base = "gifload";
+    else if (at(0, "RIFF", 4) && at(8, "WEBP", 4))
+        base = "webpload";
+    else if (at(0, "II*\0", 4) || at(0, "MM\0*", 4) || at(0, "II+\0", 4) || at(0, "MM\0+", 4))
+        base = "tiffload";
+    else if (at(4, "ftypheic", 8) || at(4, "ftypheix", 8) || at(4, "ftypmif1", 8) || at(4, "ftypmsf1", 8) ||
+             at(4, "ftypavif", 8) || at(4, "ftyphevc", 8) || at(4, "ftypheim", 8) || at(4, "ftypheis", 8))
+        base = "heifload";
+    else if (at(0, "\xff\x0a", 2) || at(0, "\0\0\0\x0cJXL \r\n\x87\n", 12))
+        base = "jxlload";
+    else if (at(0, "\0\0\0\x0cjP  \r\n\x87\n", 12) || at(0, "\xff\x4f\xff\x51", 4))
+        base = "jp2kload";
+    if (!base) return {};
+    // Which loaders exist does not change while the process runs.
+    static const std::set<std::string> available = [] {
+        std::set<std::string> names;
+        for (const char* loader : {"jpegload", "pngload", "gifload", "webpload", "tiffload", "heifload", "jxlload", "jp2kload"})
+            for (const char* kind : {"_source", "_buffer"})
+                if (detail::hasVipsOperation((std::string(loader) + kind).c_str())) names.insert(std::string(loader) + kind);
+        return names;
+    }();
+    const std::string nickname = std::string(base) + suffix;
+    return available.count(nickname) ? nickname : std::string();
+}
+
 bool endsWithBracket(const std::filesystem::path& path) {
     const std::string text = path.string();
     return !text.empty() && std::strchr(")]}>", text.back()) != nullptr;
@@ -348,12 +387,14 @@ std::shared_ptr<ImageSource> ImageSource::createWithURL(const std::filesystem::p
         return finishOpening(std::move(impl));
     }
 
-    std::string nickname;
-    if (VipsSource* source = vips_source_new_from_file(path.c_str())) {
-        nickname = nicknameOf(vips_foreign_find_load_source(source));
-        g_object_unref(source);
+    std::string nickname = loaderFromSignature(head, "_source");
+    if (nickname.empty()) {
+        if (VipsSource* source = vips_source_new_from_file(path.c_str())) {
+            nickname = nicknameOf(vips_foreign_find_load_source(source));
+            g_object_unref(source);
+        }
+        vips_error_clear();
     }
-    vips_error_clear();
     if (!nickname.empty() && familyOfLoader(nickname)) {
         impl->input = Impl::Input::source;
     } else if (!endsWithBracket(path)) {
@@ -388,8 +429,11 @@ std::shared_ptr<ImageSource> ImageSource::createWithData(const QByteArray& data)
         impl->input = Impl::Input::icns;
         return finishOpening(std::move(impl));
     }
-    const std::string nickname = nicknameOf(vips_foreign_find_load_buffer(data.constData(), size_t(data.size())));
-    vips_error_clear();
+    std::string nickname = loaderFromSignature(data.left(16), "_buffer");
+    if (nickname.empty()) {
+        nickname = nicknameOf(vips_foreign_find_load_buffer(data.constData(), size_t(data.size())));
+        vips_error_clear();
+    }
     const LoaderFamily* family = familyOfLoader(nickname);
     if (!family) return nullptr;
     impl->input = Impl::Input::buffer;
