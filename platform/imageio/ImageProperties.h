@@ -11,8 +11,11 @@
 // has one, ours otherwise.
 //
 // What a dictionary holds:
-//   PixelWidth, PixelHeight   qint64, the stored (not orientation-applied) size
+//   PixelWidth, PixelHeight   qint64, the stored (not orientation-applied) size; for
+//                             HEIF, whose decoder applies the rotation and mirror
+//                             boxes itself, the size as shown
 //   Orientation               qint64, 1...8 as in EXIF; 1 when the file records none
+//                             (and for HEIF, see above)
 //   Depth                     qint64, bits per sample (8, 16, 32)
 //   ColorModel                "RGB", "Gray", "CMYK" or "Lab"
 //   HasAlpha                  bool

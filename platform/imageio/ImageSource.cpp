@@ -4,7 +4,6 @@
 #include "platform/imageio/ImageIO.h"
 #include "platform/imageio/SourceImpl.h"
 
-#include <QFile>
 
 #include <cmath>
 #include <cstring>
@@ -117,10 +116,15 @@ QByteArray readHead(const std::filesystem::path& path, std::size_t size) {
     return head;
 }
 
+// Reads a whole file; the path is used as bytes (names need not be UTF-8).
 std::optional<QByteArray> readWhole(const std::filesystem::path& path) {
-    QFile file(QString::fromStdString(path.string()));
-    if (!file.open(QIODevice::ReadOnly)) return std::nullopt;
-    return file.readAll();
+    std::ifstream stream(path, std::ios::binary);
+    if (!stream) return std::nullopt;
+    QByteArray bytes;
+    char chunk[65536];
+    while (stream.read(chunk, sizeof chunk) || stream.gcount() > 0) bytes.append(chunk, qsizetype(stream.gcount()));
+    if (stream.bad()) return std::nullopt;
+    return bytes;
 }
 
 QString colorModelOf(VipsInterpretation interpretation, int bands, bool hasAlpha) {

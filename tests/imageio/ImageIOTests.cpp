@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <fstream>
 #include <thread>
 
 using namespace imageio;
@@ -253,6 +254,27 @@ TEST(Source, NamesThatLookLikeLibvipsOptionsOpen) {
         ASSERT_TRUE(source) << name;
         EXPECT_TRUE(source->createThumbnailAtIndex(0, {true, true, true, 16.0})) << name;
     }
+}
+
+TEST(Source, FileNamesThatAreNotUTF8Open) {
+    TemporaryFolder folder;
+    auto image = fixtures::markedImage(40, 30);
+    fixtures::save(image.get(), folder / "plain.png");
+    const QByteArray png = fixtures::readFile(folder / "plain.png");
+    const std::filesystem::path latin1 = folder.path() / std::string("caf\xe9.png");
+    {
+        std::ofstream stream(latin1, std::ios::binary);
+        stream.write(png.constData(), png.size());
+    }
+    auto source = ImageSource::createWithURL(latin1);
+    ASSERT_TRUE(source);
+    const std::filesystem::path output = folder.path() / std::string("r\xe9sultat.icns");
+    auto destination = ImageDestination::createWithURL(output, "com.apple.icns", 1);
+    destination->addImageFromSource(*source, 0, {});
+    ASSERT_TRUE(destination->finalize()) << destination->errorDescription();
+    auto icns = ImageSource::createWithURL(output);
+    ASSERT_TRUE(icns);
+    EXPECT_EQ(icns->typeIdentifier(), "com.apple.icns");
 }
 
 TEST(Source, SixteenBitStaysSixteenBitWhereTheTypeAllows) {
