@@ -269,7 +269,7 @@ std::shared_ptr<const SourceMetadata> readSourceMetadata(const std::filesystem::
     initializeMetadata();
     auto metadata = std::make_shared<SourceMetadata>();
     try {
-        Exiv2::Image::AutoPtr image =
+        auto image =
             path ? Exiv2::ImageFactory::open(path->string(), false)
                  : Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(data->constData()),
                                              static_cast<long>(data->size()));
@@ -474,7 +474,7 @@ QByteArray encodeXmp(const Exiv2::XmpData& xmp) {
 bool replaceMetadata(QByteArray& encoded, const SourceMetadata& metadata, std::string& error) {
     initializeMetadata();
     try {
-        Exiv2::Image::AutoPtr image = Exiv2::ImageFactory::open(
+        auto image = Exiv2::ImageFactory::open(
             reinterpret_cast<const Exiv2::byte*>(encoded.constData()), static_cast<long>(encoded.size()));
         if (!image.get()) {
             error = "exiv2 does not know the container";
