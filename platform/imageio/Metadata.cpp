@@ -416,6 +416,7 @@ SourceMetadata outputMetadata(const SourceMetadata& source, const Properties& so
     for (const QString* key : makerDictionaryKeys()) removeMaker = removeMaker || isNulled(options, *key);
     if (removeMaker) {
         removeMakerNote(exif);
+        eraseXmpWithPrefix(out.xmp, "Xmp.aux.");  // camera and lens serial numbers
     } else {
         for (const QString* key : makerDictionaryKeys())
             if (dictionaryChanged(*key))

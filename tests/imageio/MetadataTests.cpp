@@ -202,6 +202,32 @@ TEST(Metadata, NullingOneEntryOfADictionaryRemovesOnlyIt) {
     EXPECT_NE(exif.findKey(Exiv2::ExifKey("Exif.Image.Make")), exif.end());
 }
 
+TEST(Metadata, StrippingAlsoReachesTheSameEntriesInXMP) {
+    TemporaryFolder folder;
+    const auto path = cameraPhoto(folder);
+    {
+        auto image = Exiv2::ImageFactory::open(path.string());
+        image->readMetadata();
+        Exiv2::XmpData xmp;
+        xmp["Xmp.exif.GPSLatitude"] = "48,51.49N";
+        xmp["Xmp.tiff.Make"] = "Canon";
+        xmp["Xmp.aux.SerialNumber"] = "123456";
+        xmp["Xmp.dc.title"] = "lang=x-default A title";
+        image->setXmpData(xmp);
+        image->writeMetadata();
+    }
+    auto source = ImageSource::createWithURL(path);
+    ASSERT_TRUE(source);
+    const QByteArray output = convert(*source, "public.jpeg", strippedOptions(60.0));
+    auto image = Exiv2::ImageFactory::open(reinterpret_cast<const Exiv2::byte*>(output.constData()), output.size());
+    image->readMetadata();
+    const Exiv2::XmpData& xmp = image->xmpData();
+    EXPECT_EQ(xmp.findKey(Exiv2::XmpKey("Xmp.exif.GPSLatitude")), xmp.end());
+    EXPECT_EQ(xmp.findKey(Exiv2::XmpKey("Xmp.tiff.Make")), xmp.end());
+    EXPECT_EQ(xmp.findKey(Exiv2::XmpKey("Xmp.aux.SerialNumber")), xmp.end());
+    EXPECT_NE(xmp.findKey(Exiv2::XmpKey("Xmp.dc.title")), xmp.end());
+}
+
 TEST(Metadata, WithoutOptionsEverythingIsCarriedOver) {
     TemporaryFolder folder;
     auto source = ImageSource::createWithURL(cameraPhoto(folder));

@@ -92,6 +92,7 @@ INSTANTIATE_TEST_SUITE_P(
                     ReadableFixture{"com.adobe.photoshop-image", "a.psd", "magick:PSD"},
                     ReadableFixture{"com.apple.icns", "a.icns", ""}, ReadableFixture{"public.svg-image", "a.svg", ""},
                     ReadableFixture{"com.adobe.pdf", "a.pdf", ""}, ReadableFixture{"public.radiance", "a.hdr", ""},
+                    ReadableFixture{"com.ilm.openexr-image", "a.exr", "magick:EXR"},
                     ReadableFixture{"public.pbm", "a.ppm", ""}),
     [](const testing::TestParamInfo<ReadableFixture>& info) {
         std::string name = info.param.identifier;
