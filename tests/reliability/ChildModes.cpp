@@ -58,19 +58,26 @@ void dropPrivilegesIfAsked() {
 }
 
 pid_t spawnSelf(const std::vector<std::string>& arguments, bool asNobody) {
-    std::vector<char*> argv;
     static char self[] = "/proc/self/exe";
-    argv.push_back(self);
+    std::vector<char*> argv{self};
     for (const auto& argument : arguments)
         argv.push_back(const_cast<char*>(argument.c_str()));
     argv.push_back(nullptr);
 
+    // Everything the child needs is made here: after fork() in a process with threads
+    // only async-signal-safe calls are allowed, so the child does nothing but exec.
+    static char nobodyFlag[] = "RELIABILITY_RUN_AS_NOBODY=1";
+    std::vector<char*> environment;
+    for (char** entry = environ; *entry; ++entry)
+        environment.push_back(*entry);
+    if (asNobody)
+        environment.push_back(nobodyFlag);
+    environment.push_back(nullptr);
+
     std::fflush(nullptr);
     const pid_t child = ::fork();
     if (child == 0) {
-        if (asNobody)
-            ::setenv("RELIABILITY_RUN_AS_NOBODY", "1", 1);
-        ::execv(self, argv.data());
+        ::execve(self, argv.data(), environment.data());
         ::_exit(127);
     }
     return child;
