@@ -7,6 +7,8 @@
 #include <cmath>
 #include <cstring>
 
+#include <zlib.h>
+
 namespace imageio::detail {
 
 namespace {
@@ -87,6 +89,33 @@ std::optional<QByteArray> encodeJPEG(const EncodeInput& input, std::string& erro
     return bytes;
 }
 
+namespace {
+
+// Puts EXIF into an "eXIf" chunk (PNG 1.5), just before the first IDAT, where current
+// readers look for it; exiv2 0.27 would write the older ImageMagick text chunk.
+bool insertPNGExif(QByteArray& png, const QByteArray& exif) {
+    if (exif.isEmpty()) return true;
+    qsizetype at = 8;
+    while (at + 8 <= png.size()) {
+        const auto* p = reinterpret_cast<const unsigned char*>(png.constData() + at);
+        const quint32 length = (quint32(p[0]) << 24) | (quint32(p[1]) << 16) | (quint32(p[2]) << 8) | quint32(p[3]);
+        if (std::memcmp(p + 4, "IDAT", 4) == 0) {
+            QByteArray chunk;
+            for (int shift = 24; shift >= 0; shift -= 8) chunk.append(char((quint32(exif.size()) >> shift) & 0xff));
+            QByteArray body = QByteArray("eXIf", 4) + exif;
+            chunk.append(body);
+            const quint32 crc = crc32(0, reinterpret_cast<const Bytef*>(body.constData()), uInt(body.size()));
+            for (int shift = 24; shift >= 0; shift -= 8) chunk.append(char((crc >> shift) & 0xff));
+            png.insert(at, chunk);
+            return true;
+        }
+        at += qsizetype(length) + 12;
+    }
+    return false;
+}
+
+} // namespace
+
 // PNG: lossless; quality does not apply.
 std::optional<QByteArray> encodePNG(const EncodeInput& input, std::string& error) {
     VipsImagePtr image = withoutMetadata(input.image, true);
@@ -94,7 +123,14 @@ std::optional<QByteArray> encodePNG(const EncodeInput& input, std::string& error
     auto bytes = savedBytes(error, [&](void** buffer, size_t* length) {
         return vips_pngsave_buffer(image.get(), buffer, length, "compression", 6, nullptr);
     });
-    if (bytes && !carryMetadata(*bytes, input, false, error)) return std::nullopt;
+    if (!bytes || !input.metadata || isEmpty(*input.metadata)) return bytes;
+    SourceMetadata textChunks = *input.metadata;  // XMP and IPTC go through exiv2
+    textChunks.exif.clear();
+    if (!isEmpty(textChunks) && !replaceMetadata(*bytes, textChunks, error)) return std::nullopt;
+    if (!insertPNGExif(*bytes, encodeExif(input.metadata->exif))) {
+        error = "PNG without image data";
+        return std::nullopt;
+    }
     return bytes;
 }
 
