@@ -237,11 +237,6 @@ std::shared_ptr<ImageSource> finishOpening(std::unique_ptr<ImageSource::Impl> im
                                    : compression == "hevc" ? "public.heic"
                                                            : "public.heif";
         }
-        if (impl->family == "magick") {
-            const QByteArray head = impl->input == Impl::Input::buffer ? impl->data.left(16)
-                                                                        : readHead(impl->path, 16);
-            impl->typeIdentifier = magickTypeIdentifier(head, impl->input == Impl::Input::buffer ? nullptr : &impl->path);
-        }
     }
     if (impl->width <= 0 || impl->height <= 0) return nullptr;
 
@@ -305,6 +300,10 @@ std::string loaderFromSignature(const QByteArray& head, const char* suffix) {
     const std::string nickname = std::string(base) + suffix;
     return available.count(nickname) ? nickname : std::string();
 }
+
+// ImageMagick reads a great many formats; only those we list are opened with it, so
+// the rest of its parsers never see an untrusted file.
+bool acceptsMagickType(const std::string& typeIdentifier) { return typeIdentifier != "public.image"; }
 
 bool endsWithBracket(const std::filesystem::path& path) {
     const std::string text = path.string();
@@ -420,6 +419,10 @@ std::shared_ptr<ImageSource> ImageSource::createWithURL(const std::filesystem::p
     impl->loader = nickname;
     impl->family = family->family;
     impl->typeIdentifier = family->typeIdentifier;
+    if (impl->family == "magick") {
+        impl->typeIdentifier = magickTypeIdentifier(head, &path);
+        if (!acceptsMagickType(impl->typeIdentifier)) return nullptr;
+    }
     return finishOpening(std::move(impl));
 }
 
@@ -444,6 +447,10 @@ std::shared_ptr<ImageSource> ImageSource::createWithData(const QByteArray& data)
     impl->loader = nickname;
     impl->family = family->family;
     impl->typeIdentifier = family->typeIdentifier;
+    if (impl->family == "magick") {
+        impl->typeIdentifier = magickTypeIdentifier(data.left(16), nullptr);
+        if (!acceptsMagickType(impl->typeIdentifier)) return nullptr;
+    }
     return finishOpening(std::move(impl));
 }
 

@@ -215,6 +215,14 @@ TEST(Source, MissingEmptyAndNonImageFilesDoNotOpen) {
     EXPECT_FALSE(ImageSource::createWithData("12 3\n1 2 3\n"));
 }
 
+TEST(Source, FormatsOnlyImageMagickKnowsAreNotOpened) {
+    TemporaryFolder folder;
+    auto image = fixtures::markedImage(40, 30);
+    ASSERT_EQ(vips_magicksave(image.get(), (folder / "picture.pcx").c_str(), "format", "PCX", nullptr), 0);
+    EXPECT_FALSE(ImageSource::createWithURL(folder / "picture.pcx"));
+    EXPECT_FALSE(ImageSource::createWithData(fixtures::readFile(folder / "picture.pcx")));
+}
+
 TEST(Source, PropertiesOfAPlainImage) {
     TemporaryFolder folder;
     auto image = fixtures::markedImage(40, 30);
