@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <iostream>
+#include <memory>
 #include <mutex>
 
 namespace {
@@ -76,14 +77,22 @@ Size pixelSizeForOptions(const imageio::Properties& properties) {
 
 [[noreturn]] void fail(ImageConverterError error) { throw ImageConverterException(error); }
 
-// Image 0 of `source` into `destination`, through the image service.
-void writeThroughImageService(imageio::ImageDestination& destination, const imageio::ImageSource& source,
-                              const ImageConverter::Configuration& configuration) {
-    const auto options =
-        ImageConverter::destinationOptions(source, configuration.resizeMode, configuration.maxPixelSize.type,
-                                           configuration.quality, configuration.shouldIncludeExifData);
-    destination.addImageFromSource(source, 0, options);
-    if (!destination.finalize())
+// Image 0 of `source` into `destination`, through the image service. The caller makes
+// the destination before this opens the source: an unwritable type is reported even
+// when the source is missing too.
+void convertThroughImageService(const std::unique_ptr<imageio::ImageDestination>& destination,
+                                const std::filesystem::path& source,
+                                const ImageConverter::Configuration& configuration) {
+    if (!destination)
+        fail(ImageConverterError::cannotCreateImageDestination);
+    const auto imageSource = imageio::ImageSource::createWithURL(source);
+    if (!imageSource)
+        fail(ImageConverterError::cannotCreateImageSource);
+    const auto options = ImageConverter::destinationOptions(*imageSource, configuration.resizeMode,
+                                                            configuration.maxPixelSize.type, configuration.quality,
+                                                            configuration.shouldIncludeExifData);
+    destination->addImageFromSource(*imageSource, 0, options);
+    if (!destination->finalize())
         fail(ImageConverterError::cannotFinalizeDestination);
 }
 
@@ -140,16 +149,10 @@ void ImageConverter::convert(const std::filesystem::path& source, const std::fil
         foundation::writeFileAtomically(destination, bytes->constData(), std::size_t(bytes->size()));
         return;
     }
-    // The destination is made first: an unwritable type is reported even when the
-    // source is missing too. It writes through a temporary file of its own, so the
-    // file at `destination` (possibly `source` itself) is replaced only when complete.
-    auto imageDestination = imageio::ImageDestination::createWithURL(destination, type.identifier(), 1);
-    if (!imageDestination)
-        fail(ImageConverterError::cannotCreateImageDestination);
-    const auto imageSource = imageio::ImageSource::createWithURL(source);
-    if (!imageSource)
-        fail(ImageConverterError::cannotCreateImageSource);
-    writeThroughImageService(*imageDestination, *imageSource, configuration);
+    // The destination writes through a temporary file of its own, so the file at
+    // `destination` (possibly `source` itself) is replaced only when complete.
+    convertThroughImageService(imageio::ImageDestination::createWithURL(destination, type.identifier(), 1), source,
+                               configuration);
 }
 
 QByteArray ImageConverter::convertToData(const std::filesystem::path& source, const uti::UTType& type,
@@ -157,13 +160,8 @@ QByteArray ImageConverter::convertToData(const std::filesystem::path& source, co
     if (auto bytes = encodedBytesFromOwnEncoders(source, type, configuration))
         return std::move(*bytes);
     QByteArray buffer;
-    auto imageDestination = imageio::ImageDestination::createWithData(&buffer, type.identifier(), 1);
-    if (!imageDestination)
-        fail(ImageConverterError::cannotCreateImageDestination);
-    const auto imageSource = imageio::ImageSource::createWithURL(source);
-    if (!imageSource)
-        fail(ImageConverterError::cannotCreateImageSource);
-    writeThroughImageService(*imageDestination, *imageSource, configuration);
+    convertThroughImageService(imageio::ImageDestination::createWithData(&buffer, type.identifier(), 1), source,
+                               configuration);
     return buffer;
 }
 

@@ -2,41 +2,38 @@
 
 #include "MarrowvaneKit/ResourceBundle.h"
 
+#include <algorithm>
+#include <array>
 #include <vector>
+
+namespace {
+
+// The stored case name and the English label of each mode, in declaration order.
+struct ModeNames {
+    ResizeMode mode;
+    std::string_view caseName;
+    std::string_view label;
+};
+
+constexpr std::array<ModeNames, resize_mode::allCases.size()> modeNames = {{
+    {ResizeMode::original, "original", "Original"},
+    {ResizeMode::maxWidth, "maxWidth", "Max Width"},
+    {ResizeMode::maxHeight, "maxHeight", "Max Height"},
+    {ResizeMode::maxLongEdge, "maxLongEdge", "Max Long Edge"},
+    {ResizeMode::maxShortEdge, "maxShortEdge", "Max Short Edge"},
+}};
+
+const ModeNames& namesOf(ResizeMode mode) {
+    return *std::find_if(modeNames.begin(), modeNames.end(), [&](const ModeNames& names) { return names.mode == mode; });
+}
+
+} // namespace
 
 namespace resize_mode {
 
-std::string_view caseName(ResizeMode mode) {
-    switch (mode) {
-    case ResizeMode::original:
-        return "original";
-    case ResizeMode::maxWidth:
-        return "maxWidth";
-    case ResizeMode::maxHeight:
-        return "maxHeight";
-    case ResizeMode::maxLongEdge:
-        return "maxLongEdge";
-    case ResizeMode::maxShortEdge:
-        return "maxShortEdge";
-    }
-    return {};
-}
+std::string_view caseName(ResizeMode mode) { return namesOf(mode).caseName; }
 
-std::string_view label(ResizeMode mode) {
-    switch (mode) {
-    case ResizeMode::original:
-        return "Original";
-    case ResizeMode::maxWidth:
-        return "Max Width";
-    case ResizeMode::maxHeight:
-        return "Max Height";
-    case ResizeMode::maxLongEdge:
-        return "Max Long Edge";
-    case ResizeMode::maxShortEdge:
-        return "Max Short Edge";
-    }
-    return {};
-}
+std::string_view label(ResizeMode mode) { return namesOf(mode).label; }
 
 } // namespace resize_mode
 
@@ -51,15 +48,14 @@ void to_json(foundation::JSON& json, const ResizeMode& mode) {
 }
 
 void from_json(const foundation::JSON& json, ResizeMode& mode) {
-    std::vector<std::string_view> names;
-    for (const auto candidate : resize_mode::allCases)
-        names.push_back(resize_mode::caseName(candidate));
-    const std::string found = foundation::decodeCaseKey(json, names);
+    std::vector<std::string_view> caseNames;
+    for (const ModeNames& names : modeNames)
+        caseNames.push_back(names.caseName);
+    const std::string found = foundation::decodeCaseKey(json, caseNames);
     if (!json.at(found).is_object())
         throw foundation::DecodingError(foundation::DecodingError::Kind::typeMismatch,
                                         "Expected to decode a dictionary but found another value.");
-    for (const auto candidate : resize_mode::allCases) {
-        if (resize_mode::caseName(candidate) == found)
-            mode = candidate;
-    }
+    mode = std::find_if(modeNames.begin(), modeNames.end(), [&](const ModeNames& names) {
+               return names.caseName == found;
+           })->mode;
 }

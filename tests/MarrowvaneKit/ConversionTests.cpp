@@ -1,9 +1,10 @@
 #include "MarrowvaneKit/ImageConverter.h"
 #include "MarrowvaneKit/ImageFile.h"
 
-#include "RowName.h"
 #include "TestImages.h"
 #include "TestPrinting.h"
+#include "support/RowName.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,6 @@
 
 namespace {
 
-using test_images::TemporaryFolder;
 using Configuration = ImageConverter::Configuration;
 
 const Configuration originalSize{ResizeMode::original, PixelSize::custom(), 0.8, false};

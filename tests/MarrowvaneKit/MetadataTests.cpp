@@ -2,6 +2,7 @@
 
 #include "TestImages.h"
 #include "TestPrinting.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,6 @@
 
 namespace {
 
-using test_images::TemporaryFolder;
 using Configuration = ImageConverter::Configuration;
 
 // Entries of each kind the metadata choice acts on: location, maker note, the TIFF

@@ -1,8 +1,9 @@
 #include "MarrowvaneKit/ImageConverter.h"
 #include "MarrowvaneKit/avif-encoder/AVIFEncoderError.h"
 
-#include "RowName.h"
 #include "TestImages.h"
+#include "support/RowName.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <vips/vips.h>
@@ -11,7 +12,6 @@
 
 namespace {
 
-using test_images::TemporaryFolder;
 using Configuration = ImageConverter::Configuration;
 
 // What libvips reads back from encoded bytes.

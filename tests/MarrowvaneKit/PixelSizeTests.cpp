@@ -1,6 +1,6 @@
 #include "MarrowvaneKit/PixelSize.h"
 
-#include "RowName.h"
+#include "support/RowName.h"
 
 #include <gtest/gtest.h>
 

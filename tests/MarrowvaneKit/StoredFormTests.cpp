@@ -1,7 +1,7 @@
 #include "MarrowvaneKit/PixelSize.h"
 #include "MarrowvaneKit/ResizeMode.h"
 
-#include "RowName.h"
+#include "support/RowName.h"
 
 #include <gtest/gtest.h>
 
