@@ -38,7 +38,11 @@ struct ConversionRun {
     // Handed out and not yet finished: converting, or waiting for their output path.
     std::size_t unfinished = 0;
     bool isStopped = false;
-    // The folder of the file that finished first: the folder shown after the run.
+    // The folder the file that finished first was written into: the folder shown
+    // after the run. Kept from the run's own output paths because working it out
+    // again at the end would not find it: the finished files have left the list
+    // (with the structure kept, the common folder is then another one or none), and
+    // the destination may have been changed while the run went on.
     std::optional<std::filesystem::path> firstFinishedOutputFolder;
 
     // Output paths being written now. Two sources whose names differ only in their

@@ -2,6 +2,7 @@
 
 #include "Marrowvane/BookmarkTable.h"
 #include "Marrowvane/CodableWrapper.h"
+#include "Marrowvane/PrintLine.h"
 #include "platform/appkit/QtOpenPanelPresenter.h"
 #include "platform/bookmarks/Bookmarks.h"
 #include "platform/defaults/UserDefaults.h"
@@ -10,7 +11,6 @@
 #include <QCoreApplication>
 #include <QFile>
 
-#include <iostream>
 
 namespace {
 
@@ -25,20 +25,23 @@ std::string urlText(const std::filesystem::path& directory) {
     return foundation::absoluteURLString(directory, true);
 }
 
-void printLine(const std::string& line) {
-    std::cout << line << std::endl;
+// Calls `step` on every folder, also after a failure (each folder gets its own panel
+// or its own access), and tells whether all of them succeeded.
+template <class Step> bool succeedsForEvery(const std::set<std::filesystem::path>& directories, Step step) {
+    bool allSucceeded = true;
+    for (const std::filesystem::path& directory : directories) {
+        if (!step(directory))
+            allSucceeded = false;
+    }
+    return allSucceeded;
 }
 
 appkit::OpenPanelRequest accessRequest(const std::filesystem::path& directory) {
-    appkit::OpenPanelRequest request;
-    request.message = QCoreApplication::translate("DirectoryPermissionManager",
-                                                  "Grant access to save converted images to:\n%1")
-                          .arg(QFile::decodeName(QByteArray::fromStdString(directory.native())));
-    request.prompt = QCoreApplication::translate("DirectoryPermissionManager", "Grant Access");
+    appkit::OpenPanelRequest request = appkit::OpenPanelRequest::oneFolder(
+        QCoreApplication::translate("DirectoryPermissionManager", "Grant access to save converted images to:\n%1")
+            .arg(QFile::decodeName(QByteArray::fromStdString(directory.native()))),
+        QCoreApplication::translate("DirectoryPermissionManager", "Grant Access"));
     request.canCreateDirectories = false;
-    request.canChooseFiles = false;
-    request.canChooseDirectories = true;
-    request.allowsMultipleSelection = false;
     request.directoryURL = directory;
     return request;
 }
@@ -104,13 +107,8 @@ DirectoryPermissionManager::directoriesNeedingAccess(const std::set<std::filesys
 }
 
 bool DirectoryPermissionManager::requestAccess(const std::set<std::filesystem::path>& directories) {
-    const std::set<std::filesystem::path> needing = directoriesNeedingAccess(directories);
-    bool allGranted = true;
-    for (const std::filesystem::path& directory : needing) {
-        if (!askForAccess(directory))
-            allGranted = false;
-    }
-    return allGranted;
+    return succeedsForEvery(directoriesNeedingAccess(directories),
+                            [this](const std::filesystem::path& directory) { return askForAccess(directory); });
 }
 
 bool DirectoryPermissionManager::askForAccess(const std::filesystem::path& directory) {
@@ -130,12 +128,8 @@ bool DirectoryPermissionManager::askForAccess(const std::filesystem::path& direc
 }
 
 bool DirectoryPermissionManager::startAccessing(const std::set<std::filesystem::path>& directories) {
-    bool allActive = true;
-    for (const std::filesystem::path& directory : directories) {
-        if (!startAccessing(directory))
-            allActive = false;
-    }
-    return allActive;
+    return succeedsForEvery(directories,
+                            [this](const std::filesystem::path& directory) { return startAccessing(directory); });
 }
 
 bool DirectoryPermissionManager::startAccessing(const std::filesystem::path& asked) {
