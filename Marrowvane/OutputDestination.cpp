@@ -1,5 +1,6 @@
 #include "Marrowvane/OutputDestination.h"
 
+#include "Marrowvane/StoredJSONValues.h"
 #include "platform/foundation/FileURL.h"
 
 namespace {
@@ -8,30 +9,6 @@ constexpr std::string_view sourceDirectoryKey = "sourceDirectory";
 constexpr std::string_view customDirectoryKey = "customDirectory";
 
 using foundation::DecodingError;
-
-const std::string& requireString(const foundation::JSON& object, std::string_view key) {
-    const foundation::JSON& value = foundation::requireKey(object, key);
-    if (!value.is_string())
-        throw DecodingError(DecodingError::Kind::typeMismatch,
-                            "Expected to decode String for key \"" + std::string(key) + "\" but found another value.");
-    return value.get_ref<const std::string&>();
-}
-
-std::filesystem::path decodeFolderURL(const foundation::JSON& custom) {
-    const std::optional<std::filesystem::path> path = foundation::pathFromURLString(requireString(custom, "url"));
-    if (!path)
-        throw DecodingError(DecodingError::Kind::dataCorrupted, "Invalid URL string.");
-    return foundation::withoutTrailingSeparator(*path);
-}
-
-QByteArray decodeBase64(const foundation::JSON& custom) {
-    const std::string& text = requireString(custom, "bookmarkData");
-    const auto result = QByteArray::fromBase64Encoding(QByteArray::fromStdString(text),
-                                                       QByteArray::AbortOnBase64DecodingErrors);
-    if (!result)
-        throw DecodingError(DecodingError::Kind::dataCorrupted, "Encountered Data is not valid Base64.");
-    return *result;
-}
 
 const foundation::JSON& requireObject(const foundation::JSON& json, std::string_view key) {
     const foundation::JSON& value = json.at(std::string(key));
@@ -68,5 +45,7 @@ void from_json(const foundation::JSON& json, OutputDestination& destination) {
         destination = OutputDestination::sourceDirectory();
         return;
     }
-    destination = OutputDestination::customDirectory(decodeFolderURL(inner), decodeBase64(inner));
+    destination = OutputDestination::customDirectory(
+        stored_json::folderURL(foundation::requireKey(inner, "url")),
+        stored_json::base64Data(foundation::requireKey(inner, "bookmarkData")));
 }

@@ -2,6 +2,7 @@
 
 #include "Marrowvane/CodableWrapper.h"
 #include "Marrowvane/DirectoryPermissionManager.h"
+#include "Marrowvane/UTType+RawValue.h"
 #include "platform/appkit/OpenPanelPresenter.h"
 #include "platform/appkit/QtOpenPanelPresenter.h"
 #include "platform/defaults/UserDefaults.h"
@@ -196,15 +197,10 @@ void ViewModel::setQuality(double quality) { store().setDouble(key::quality, qua
 
 uti::UTType ViewModel::fileType() const {
     const std::optional<QString> identifier = store().stringForKey(key::fileType);
-    if (!identifier)
-        return uti::UTType::heic();
-    // A type this system does not know reads as JPEG, not as the default.
-    return uti::UTType::fromIdentifier(identifier->toStdString()).value_or(uti::UTType::jpeg());
+    return identifier ? ut_type::fromRawValue(*identifier) : uti::UTType::heic();
 }
 
-void ViewModel::setFileType(const uti::UTType& type) {
-    store().setString(key::fileType, QString::fromStdString(type.identifier()));
-}
+void ViewModel::setFileType(const uti::UTType& type) { store().setString(key::fileType, ut_type::rawValue(type)); }
 
 bool ViewModel::shouldPreserveFolderStructure() const {
     return store().boolForKey(key::shouldPreserveFolderStructure, false);

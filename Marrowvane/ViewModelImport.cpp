@@ -9,6 +9,8 @@
 #include <QMetaObject>
 
 #include <algorithm>
+#include <functional>
+#include <optional>
 
 namespace {
 
@@ -23,46 +25,44 @@ void printLoadError(const ItemProviderError& error) {
 // The loads of one drop or paste, made one after the other in order; the URLs
 // gathered so far are imported only when every load has succeeded.
 struct ItemLoads {
-    struct Load {
-        ItemProvider provider;
-        uti::UTType type;
-    };
+    // Starts one load. On success it hands `next` the URL loaded (none: the item is
+    // passed over); on failure it prints the error and the chain ends there.
+    using Next = std::function<void(std::optional<fs::path>)>;
+    using Load = std::function<void(Next next)>;
+
     std::vector<Load> loads;
     std::vector<fs::path> urls;
 };
 
-void loadInPlaceInOrder(ViewModel* model, std::shared_ptr<ItemLoads> state, std::size_t index) {
+void loadInOrder(ViewModel* model, std::shared_ptr<ItemLoads> state, std::size_t index) {
     if (index == state->loads.size()) {
         model->importURLs(state->urls);
         return;
     }
-    const ItemLoads::Load& load = state->loads[index];
-    load.provider.loadInPlaceFileRepresentation(
-        load.type, model,
-        [model, state, index](const ItemProvider::InPlaceFile& file) {
-            state->urls.push_back(file.url);
-            loadInPlaceInOrder(model, state, index + 1);
-        },
-        printLoadError);
+    state->loads[index]([model, state, index](std::optional<fs::path> url) {
+        if (url)
+            state->urls.push_back(std::move(*url));
+        loadInOrder(model, state, index + 1);
+    });
 }
 
-void loadFileURLsInOrder(ViewModel* model, std::shared_ptr<ItemLoads> state, std::size_t index) {
-    if (index == state->loads.size()) {
-        model->importURLs(state->urls);
-        return;
-    }
-    const ItemLoads::Load& load = state->loads[index];
-    load.provider.loadItem(
-        load.type, model,
-        [model, state, index](const std::optional<QByteArray>& bytes) {
-            // Bytes that name no file URL are passed over without a message.
-            if (bytes) {
-                if (auto url = foundation::pathFromURLString(bytes->toStdString()))
-                    state->urls.push_back(*url);
-            }
-            loadFileURLsInOrder(model, state, index + 1);
-        },
-        printLoadError);
+ItemLoads::Load inPlaceLoad(ItemProvider provider, uti::UTType type, QObject* context) {
+    return [provider = std::move(provider), type = std::move(type), context](ItemLoads::Next next) {
+        provider.loadInPlaceFileRepresentation(
+            type, context, [next](const ItemProvider::InPlaceFile& file) { next(file.url); }, printLoadError);
+    };
+}
+
+ItemLoads::Load fileURLLoad(ItemProvider provider, QObject* context) {
+    return [provider = std::move(provider), context](ItemLoads::Next next) {
+        provider.loadItem(
+            uti::UTType::fileURL(), context,
+            [next](const std::optional<QByteArray>& bytes) {
+                // Bytes that name no file URL are passed over without a message.
+                next(bytes ? foundation::pathFromURLString(bytes->toStdString()) : std::nullopt);
+            },
+            printLoadError);
+    };
 }
 
 } // namespace
@@ -91,19 +91,19 @@ void ViewModel::importDroppedItems(const std::vector<appkit::ItemProvider>& prov
     for (const uti::UTType& type : {uti::UTType::directory(), uti::UTType::image()}) {
         for (const ItemProvider& provider : providers) {
             if (provider.hasItemConformingTo(type))
-                state->loads.push_back({provider, type});
+                state->loads.push_back(inPlaceLoad(provider, type, this));
         }
     }
-    loadInPlaceInOrder(this, std::move(state), 0);
+    loadInOrder(this, std::move(state), 0);
 }
 
 void ViewModel::importPastedItems(const std::vector<appkit::ItemProvider>& providers) {
     auto state = std::make_shared<ItemLoads>();
     for (const ItemProvider& provider : providers) {
         if (provider.hasItemConformingTo(uti::UTType::fileURL()))
-            state->loads.push_back({provider, uti::UTType::fileURL()});
+            state->loads.push_back(fileURLLoad(provider, this));
     }
-    loadFileURLsInOrder(this, std::move(state), 0);
+    loadInOrder(this, std::move(state), 0);
 }
 
 void ViewModel::importURLs(const std::vector<std::filesystem::path>& urls) {

@@ -102,14 +102,11 @@ std::set<std::filesystem::path> ViewModel::outputDirectories() const {
 }
 
 bool ViewModel::chooseOutputDirectory() {
-    appkit::OpenPanelRequest request;
-    request.message = tr("Choose where to save the converted images");
-    //: Prompt of select output directory open panel
-    request.prompt = tr("Select");
+    appkit::OpenPanelRequest request = appkit::OpenPanelRequest::oneFolder(
+        tr("Choose where to save the converted images"),
+        //: Prompt of select output directory open panel
+        tr("Select"));
     request.canCreateDirectories = true;
-    request.canChooseFiles = false;
-    request.canChooseDirectories = true;
-    request.allowsMultipleSelection = false;
 
     const auto chosen = openPanelPresenter().runModal(request);
     if (!chosen || chosen->empty())

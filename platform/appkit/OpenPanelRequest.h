@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace appkit {
@@ -21,6 +22,17 @@ struct OpenPanelRequest {
     std::optional<std::filesystem::path> directoryURL;  // the folder the panel opens at
     // Files shown for choosing; empty shows every file. Folders are always shown.
     std::vector<uti::UTType> allowedContentTypes;
+
+    // A panel for choosing exactly one folder; files are shown but cannot be chosen.
+    static OpenPanelRequest oneFolder(QString message, QString prompt) {
+        OpenPanelRequest request;
+        request.message = std::move(message);
+        request.prompt = std::move(prompt);
+        request.canChooseFiles = false;
+        request.canChooseDirectories = true;
+        request.allowsMultipleSelection = false;
+        return request;
+    }
 
     bool operator==(const OpenPanelRequest&) const = default;
 };
