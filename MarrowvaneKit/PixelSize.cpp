@@ -4,8 +4,13 @@
 
 #include <QLocale>
 
+#include <unicode/locid.h>
+#include <unicode/numfmt.h>
+#include <unicode/unistr.h>
+
 #include <algorithm>
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -26,10 +31,19 @@ std::vector<PixelSize> powerOfTwoSizes(int lastExponent) {
     return sizes;
 }
 
-// The locale's percent text of a fraction, whole percent ("25%" in English).
+// The fraction in the current locale's percent style, whole percent: "25%" in English,
+// "25 %" in German, "%25" in Turkish. QLocale has no percent style, so ICU's
+// formatter writes it; should ICU fail, the plain number and a percent sign remain.
 QString percentText(double fraction) {
     const QLocale locale;
-    return locale.toString(std::nearbyint(fraction * 100), 'f', 0) + locale.percent();
+    UErrorCode status = U_ZERO_ERROR;
+    const std::unique_ptr<icu::NumberFormat> format(
+        icu::NumberFormat::createPercentInstance(icu::Locale(locale.name().toStdString().c_str()), status));
+    if (U_FAILURE(status) || !format)
+        return locale.toString(std::nearbyint(fraction * 100), 'f', 0) + locale.percent();
+    icu::UnicodeString text;
+    format->format(fraction, text);
+    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }
 
 [[noreturn]] void throwTypeMismatch(const std::string& description) {

@@ -72,27 +72,27 @@
         <translation>512px</translation>
     </message>
     <message>
-        <source>25%</source>
+        <source>25 %</source>
         <translation>25 %</translation>
     </message>
     <message>
-        <source>33%</source>
+        <source>33 %</source>
         <translation>33 %</translation>
     </message>
     <message>
-        <source>50%</source>
+        <source>50 %</source>
         <translation>50 %</translation>
     </message>
     <message>
-        <source>66%</source>
+        <source>66 %</source>
         <translation>66 %</translation>
     </message>
     <message>
-        <source>75%</source>
+        <source>75 %</source>
         <translation>75 %</translation>
     </message>
     <message>
-        <source>100%</source>
+        <source>100 %</source>
         <translation>100 %</translation>
     </message>
 </context>

@@ -35,4 +35,12 @@ TEST_F(Labels, LanguageWithoutTableShowsTheKey) {
     EXPECT_EQ(localizedName(ResizeMode::maxWidth), "Max Width");
 }
 
+// A percentage's key is the locale's own percent form, so a language without a table
+// still shows its percentages the way the language writes them.
+TEST_F(Labels, PercentagesFollowTheLocalesPercentStyle) {
+    QLocale::setDefault(QLocale(QLocale::Turkish, QLocale::Turkey));
+    EXPECT_EQ(PixelSize::percentageSizes()[1].localizedName(), "%33");
+    EXPECT_EQ(PixelSize::percentageSizes().back().localizedName(), "%100");
+}
+
 } // namespace
