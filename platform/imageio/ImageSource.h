@@ -18,11 +18,13 @@ namespace imageio {
 // every call decodes afresh, so nothing decoded is kept alive between calls.
 class ImageSource {
 public:
-    // nullptr when the file does not exist, cannot be read, or no loader recognises it.
+    // nullptr when the file does not exist, is not a regular file, cannot be read, or
+    // is of no type in readableTypeIdentifiers(). The type is told from the content,
+    // not the name.
     static std::shared_ptr<ImageSource> createWithURL(const std::filesystem::path& path);
     static std::shared_ptr<ImageSource> createWithData(const QByteArray& data);
 
-    // Images in the source (pages, frames); at least 1.
+    // Images in the source (pages, frames); at least 1. Only image 0 is ever decoded.
     std::size_t count() const;
 
     // The properties of one image (see ImageProperties.h); none for an index out of range.
@@ -34,9 +36,12 @@ public:
         bool createWithTransform = false;  // apply the orientation: the result is upright
         std::optional<double> maxPixelSize;  // longer edge at most this; none: full size
     };
-    // A decoded image (QImage::Format_RGBA8888_Premultiplied or Format_ARGB32_Premultiplied),
-    // made with shrink-on-load so the full image is not decoded when it is large.
-    // none when decoding fails (corrupt or truncated data, a size over the pixel limit).
+    // A decoded image in sRGB, QImage::Format_RGBA8888_Premultiplied, made with
+    // shrink-on-load (libjpeg's DCT scaling; WebP, PDF and SVG render at the scale) so a
+    // large photo is never decoded whole. Always from the image itself (never an embedded
+    // thumbnail) and always decoded at once, whatever createFromImageAlways and
+    // shouldCacheImmediately say. none when decoding fails (corrupt or truncated data,
+    // more than kMaxPixelCount pixels).
     std::optional<QImage> createThumbnailAtIndex(std::size_t index, const ThumbnailOptions& options) const;
 
     // The full image, decoded, upright, in sRGB, premultiplied RGBA; none on failure.
