@@ -1,4 +1,5 @@
 #include "platform/webp/WebPCoder.h"
+#include "support/TemporaryFolder.h"
 
 #include <gtest/gtest.h>
 #include <vips/vips8>
@@ -21,14 +22,6 @@ class WebPCoderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { WebPCoder::shared(); }
 
-    void SetUp() override {
-        folder = fs::temp_directory_path() / ("webp-coder-" + std::to_string(::getpid()) + "-" +
-                                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-    }
-    void TearDown() override { fs::remove_all(folder); }
-
     fs::path save(const VImage& image, const std::string& name) const {
         const fs::path path = folder / name;
         image.write_to_file(path.c_str());
@@ -39,7 +32,7 @@ protected:
         return VImage::new_from_buffer(bytes.constData(), static_cast<size_t>(bytes.size()), "");
     }
 
-    fs::path folder;
+    TemporaryFolder folder;
 };
 
 // An RGB test card with some structure, so that quality changes the output.
