@@ -66,9 +66,13 @@ TEST_F(Conversion, TypeListsEndWithTheEnginesOwnTypes) {
     EXPECT_EQ(identifiers[identifiers.size() - 2], "org.webmproject.webp");
     EXPECT_EQ(identifiers.back(), "org.aomedia.avif");
 
+    // Not de-duplicated: the identifier "org.aomedia.avif" names avifType's own type, so
+    // AVIF is listed twice, after WebP.
     const auto outputs = ImageConverter::supportedOutputTypes();
+    ASSERT_GE(outputs.size(), 3u);
+    EXPECT_EQ(outputs[outputs.size() - 3], uti::UTType::webp());
+    EXPECT_EQ(outputs[outputs.size() - 2], ImageConverter::avifType());
     EXPECT_EQ(outputs.back(), ImageConverter::avifType());
-    EXPECT_NE(std::find(outputs.begin(), outputs.end(), uti::UTType::webp()), outputs.end());
     EXPECT_EQ(ImageConverter::avifType().preferredFilenameExtension(), "avif");
 
     const auto inputs = ImageConverter::supportedInputTypes();

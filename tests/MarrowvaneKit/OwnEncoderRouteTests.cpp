@@ -167,3 +167,18 @@ TEST_F(OwnEncoderRoute, FailedEncodeReportsItAndLeavesTheExistingFile) {
     EXPECT_EQ(test_images::readBytes(webp), "earlier output");
     EXPECT_EQ(test_images::readBytes(avif), "earlier output");
 }
+
+// Without a quality the AVIF route encodes at full quality. The packets differ only in
+// their timestamps, which have a fixed length, so equal settings give equal sizes.
+TEST_F(OwnEncoderRoute, AVIFWithoutAQualityEncodesAtFullQuality) {
+    const std::filesystem::path source = folder / "photo.jpg";
+    test_images::writeJPEG(source, 64, 48);
+    const auto avifSize = [&](std::optional<double> quality) {
+        return ImageConverter::convertToData(source, ImageConverter::avifType(),
+                                             {ResizeMode::original, PixelSize::custom(), quality, false})
+            .size();
+    };
+
+    EXPECT_EQ(avifSize(std::nullopt), avifSize(1.0));
+    EXPECT_GT(avifSize(std::nullopt), avifSize(0.8));
+}
