@@ -56,6 +56,16 @@ std::optional<qint64> integerValue(const QVariant& value) {
     return value.toLongLong();
 }
 
+// The properties give the stored size, but the image service writes every image
+// upright, its orientation applied. Sizes are therefore read as the image is shown:
+// orientations 5 to 8 turn it a quarter, so that "Max Width" limits the width the user
+// sees and the predicted size matches the output.
+Size asShown(Size stored, const imageio::Properties& properties) {
+    const auto orientation = integerValue(properties.value(imageio::kImagePropertyOrientation));
+    const bool turnedAQuarter = orientation && *orientation >= 5 && *orientation <= 8;
+    return turnedAQuarter ? Size{stored.height, stored.width} : stored;
+}
+
 Size pixelDimensionsFromProperties(const std::optional<imageio::Properties>& properties) {
     if (!properties)
         return {0, 0};
@@ -63,7 +73,7 @@ Size pixelDimensionsFromProperties(const std::optional<imageio::Properties>& pro
     const auto height = integerValue(properties->value(imageio::kImagePropertyPixelHeight));
     if (!width || !height)
         return {0, 0};
-    return {double(*width), double(*height)};
+    return asShown({double(*width), double(*height)}, *properties);
 }
 
 // The size as the options read it: doubles, (0, 0) when either is missing.
@@ -72,7 +82,7 @@ Size pixelSizeForOptions(const imageio::Properties& properties) {
     const auto height = numberValue(properties.value(imageio::kImagePropertyPixelHeight));
     if (!width || !height)
         return {0, 0};
-    return {*width, *height};
+    return asShown({*width, *height}, properties);
 }
 
 [[noreturn]] void fail(ImageConverterError error) { throw ImageConverterException(error); }

@@ -73,7 +73,8 @@ public:
     // when the file cannot be read.
     static std::optional<QImage> thumbnail(const std::filesystem::path& url, Size size, double scale);
 
-    // The pixel size of the first image; (0, 0) when it cannot be read.
+    // The pixel size of the first image as it is shown (its orientation applied, as
+    // every output is written); (0, 0) when it cannot be read.
     static Size pixelDimensions(const imageio::ImageSource& source);
     static Size sourcePixelSize(const std::filesystem::path& url);
 

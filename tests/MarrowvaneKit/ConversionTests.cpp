@@ -234,3 +234,21 @@ INSTANTIATE_TEST_SUITE_P(Types, OutputType,
                          rowName<testing::TestParamInfo<OutputCase>>);
 
 } // namespace
+
+// A photo whose EXIF orientation turns it (6: stored 400 x 300, shown 300 x 400) is
+// written upright, so its size, the limits and the prediction are those of the upright
+// image: "Max Width" limits the width the user sees, on every route.
+TEST_F(Conversion, TurnedPhotoIsMeasuredAsShown) {
+    const auto photo = folder / "portrait.jpg";
+    test_images::writeJPEG(photo, 400, 300);
+    test_images::writeExif(photo, {{"Exif.Image.Orientation", "6"}});
+    const Configuration maxWidth{ResizeMode::maxWidth, PixelSize::custom(150), 0.8, false};
+
+    const ImageFile file(photo);
+    EXPECT_EQ(file.dimensions, (Size{300, 400}));
+    EXPECT_EQ(maxWidth.maxPixelSize.type.outputDimensions(maxWidth.resizeMode, file.dimensions), (Size{150, 200}));
+    for (const auto& type : {uti::UTType::png(), uti::UTType::webp()}) {
+        const ImageFile::Preview preview(file, type, maxWidth);
+        EXPECT_EQ(preview.dimensions, (Size{150, 200})) << type.identifier();
+    }
+}
