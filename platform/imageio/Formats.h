@@ -57,6 +57,11 @@ bool heicEncoderAvailable();
 bool heifDecoderAvailable(bool av1);
 bool magickWorks();
 
+// PDF reading: false when the file's last "startxref" offset lies past its end.
+// poppler spends minutes on some such files, so they are refused before it sees them.
+// `tail` is the end of the file (its last kilobyte is enough), `fileSize` its length.
+bool hasReachableCrossReference(const QByteArray& tail, qint64 fileSize);
+
 // ICNS decoding (libicns): the largest icon of the family as 8-bit RGBA.
 bool decodeICNS(const QByteArray& data, int& width, int& height, QByteArray& rgba);
 bool looksLikeICNS(const QByteArray& head);

@@ -5,6 +5,7 @@
 #include "platform/imageio/SourceImpl.h"
 
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <fstream>
@@ -114,6 +115,18 @@ QByteArray readHead(const std::filesystem::path& path, std::size_t size) {
     stream.read(head.data(), static_cast<std::streamsize>(size));
     head.resize(static_cast<qsizetype>(stream.gcount()));
     return head;
+}
+
+// The last `size` bytes of a file, and the file's length.
+QByteArray readTail(const std::filesystem::path& path, std::size_t size, qint64& fileSize) {
+    std::ifstream stream(path, std::ios::binary | std::ios::ate);
+    fileSize = stream ? qint64(stream.tellg()) : 0;
+    const qint64 start = std::max<qint64>(0, fileSize - qint64(size));
+    stream.seekg(start);
+    QByteArray tail(static_cast<qsizetype>(fileSize - start), '\0');
+    stream.read(tail.data(), static_cast<std::streamsize>(tail.size()));
+    tail.resize(static_cast<qsizetype>(stream.gcount()));
+    return tail;
 }
 
 // Reads a whole file; the path is used as bytes (names need not be UTF-8).
@@ -423,6 +436,11 @@ std::shared_ptr<ImageSource> ImageSource::createWithURL(const std::filesystem::p
         impl->typeIdentifier = magickTypeIdentifier(head, &path);
         if (!acceptsMagickType(impl->typeIdentifier)) return nullptr;
     }
+    if (impl->family == "pdf") {
+        qint64 fileSize = 0;
+        const QByteArray tail = readTail(path, 1024, fileSize);
+        if (!detail::hasReachableCrossReference(tail, fileSize)) return nullptr;
+    }
     return finishOpening(std::move(impl));
 }
 
@@ -451,6 +469,7 @@ std::shared_ptr<ImageSource> ImageSource::createWithData(const QByteArray& data)
         impl->typeIdentifier = magickTypeIdentifier(data.left(16), nullptr);
         if (!acceptsMagickType(impl->typeIdentifier)) return nullptr;
     }
+    if (impl->family == "pdf" && !detail::hasReachableCrossReference(data.right(1024), data.size())) return nullptr;
     return finishOpening(std::move(impl));
 }
 

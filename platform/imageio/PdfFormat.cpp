@@ -9,7 +9,9 @@
 #include <cairo.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
+#include <cstring>
 
 namespace imageio::detail {
 
@@ -96,6 +98,20 @@ std::optional<QByteArray> encodePDF(const EncodeInput& input, std::string& error
         return std::nullopt;
     }
     return bytes;
+}
+
+bool hasReachableCrossReference(const QByteArray& tail, qint64 fileSize) {
+    const qsizetype keyword = tail.lastIndexOf("startxref");
+    if (keyword < 0) return true;  // none: poppler rebuilds the table by scanning, which is fine
+    qsizetype at = keyword + qsizetype(std::strlen("startxref"));
+    while (at < tail.size() && std::isspace(static_cast<unsigned char>(tail[at]))) ++at;
+    if (at == tail.size() || !std::isdigit(static_cast<unsigned char>(tail[at]))) return true;
+    qint64 offset = 0;
+    for (; at < tail.size() && std::isdigit(static_cast<unsigned char>(tail[at])); ++at) {
+        offset = offset * 10 + (tail[at] - '0');
+        if (offset >= fileSize) return false;
+    }
+    return true;
 }
 
 } // namespace imageio::detail

@@ -104,6 +104,13 @@ fs::path pngBomb(const fs::path& folder) {
     return folder / "bomb-30000x30000.png";
 }
 
+// Found by fuzzing: poppler takes minutes over a PDF whose cross-reference offset lies
+// past the end of the file when an object in it is left open.
+fs::path pdfPointingPastItsEnd(const fs::path& folder) {
+    fixtures::writeBytes(folder / "cross-reference-past-the-end.pdf", "%PDF\n1 0obj<</<<>>stream\nstartxref76");
+    return folder / "cross-reference-past-the-end.pdf";
+}
+
 fs::path tooWideForWebP(const fs::path& folder) {
     fixtures::writeImage(folder / "16384x4.png", 16384, 4, 3);
     return folder / "16384x4.png";
@@ -289,6 +296,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputRow{"PNG named as JPEG", pngNamedJPEG, Outcome::converts, "", &uti::UTType::png, {64, 48}},
         BadInputRow{"Text named as PNG", textNamedPNG, Outcome::failsWithLine, "Cannot create image source."},
         BadInputRow{"PNG declaring 30000 x 30000", pngBomb, Outcome::failsWithLine},
+        BadInputRow{"PDF whose cross-reference lies past its end", pdfPointingPastItsEnd, Outcome::failsWithLine,
+                    "Cannot create image source."},
         BadInputRow{"16384 pixels wide, to WebP", tooWideForWebP, Outcome::failsWithLine,
                     "Cannot convert to WebP.", webp},
         BadInputRow{"CMYK JPEG with a profile", cmykWithProfile, Outcome::converts, "", &uti::UTType::png,
