@@ -339,7 +339,7 @@ class TruncatedFile : public testing::TestWithParam<const char*> {};
 TEST_P(TruncatedFile, FailsInsteadOfGivingAPartialImage) {
     TemporaryFolder folder;
     VipsImage* noise = nullptr;
-    vips_gaussnoise(&noise, 256, 256, "sigma", 60.0, nullptr);
+    vips_gaussnoise(&noise, 256, 256, "sigma", 60.0, "seed", 1, nullptr);
     VipsImage* bands[3] = {noise, noise, noise};
     VipsImage* joined = nullptr;
     vips_bandjoin(bands, &joined, 3, nullptr);

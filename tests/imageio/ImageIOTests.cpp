@@ -175,7 +175,7 @@ TEST_P(LossyQuality, HigherQualityGivesMoreBytes) {
     auto noisy = fixtures::markedImage(256, 128);
     VipsImage* sum = nullptr;
     VipsImage* gaussian = nullptr;
-    vips_gaussnoise(&gaussian, 256, 128, "sigma", 40.0, nullptr);
+    vips_gaussnoise(&gaussian, 256, 128, "sigma", 40.0, "seed", 1, nullptr);
     VipsImage* bands[3] = {gaussian, gaussian, gaussian};
     VipsImage* noise3 = nullptr;
     vips_bandjoin(bands, &noise3, 3, nullptr);
