@@ -39,9 +39,16 @@ std::optional<QByteArray> ImageConverter::encodedBytesFromOwnEncoders(const std:
 
 QByteArray ImageConverter::encodeWebP(const std::filesystem::path& source, ResizeMode mode,
                                       const PixelSize::SizeType& sizeType, std::optional<double> quality) {
+    // The coder reads the file itself, with any libvips loader. A file the image
+    // service refuses (a type it does not read, or one it keeps from a library that
+    // hangs or exhausts memory on it) never reaches the coder.
+    const std::shared_ptr<imageio::ImageSource> opened = imageio::ImageSource::createWithURL(source);
+    if (!opened) {
+        throw ImageConverterException(ImageConverterError::cannotConvertToWebP);
+    }
     webp::Options options;
     options.compressionQuality = quality;
-    if (const std::optional<double> limit = sizeType.maxPixelSize(mode, sourcePixelSize(source))) {
+    if (const std::optional<double> limit = sizeType.maxPixelSize(mode, pixelDimensions(*opened))) {
         options.maxPixelSize = QSizeF(*limit, *limit);
     }
     std::optional<QByteArray> bytes = webp::WebPCoder::shared().encode(webp::Image(source), options);

@@ -8,12 +8,13 @@
 #include <QByteArray>
 
 #include <algorithm>
+#include <optional>
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     fuzz::initializeOnce();
     const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data),
                                                      static_cast<qsizetype>(size));
-    Size fromData;
+    std::optional<Size> fromData;
     if (const auto source = imageio::ImageSource::createWithData(bytes)) {
         if (source->count() == 0)
             fuzz::fail("an opened source holds no image");
@@ -26,7 +27,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const ImageFile file(fuzz::writeInputFile(data, size));
     if (file.fileSize != static_cast<qint64>(size))
         fuzz::fail("the record's file size is not the file's");
-    if (file.dimensions.width != fromData.width || file.dimensions.height != fromData.height)
+    // Some loaders read files only (PPM, ImageMagick's), so bytes the file opens may not
+    // open from memory; what both open must agree.
+    if (fromData && (file.dimensions.width != fromData->width || file.dimensions.height != fromData->height))
         fuzz::fail("the same bytes give another pixel size from a file than from memory");
     return 0;
 }

@@ -104,8 +104,8 @@ fs::path pngBomb(const fs::path& folder) {
     return folder / "bomb-30000x30000.png";
 }
 
-// Found by fuzzing: poppler takes minutes over a PDF whose cross-reference offset lies
-// past the end of the file when an object in it is left open.
+// Found by fuzzing: poppler takes minutes, or every gigabyte there is, over a PDF whose
+// cross-reference offset lies past the end of the file when an object in it is left open.
 fs::path pdfPointingPastItsEnd(const fs::path& folder) {
     fixtures::writeBytes(folder / "cross-reference-past-the-end.pdf", "%PDF\n1 0obj<</<<>>stream\nstartxref76");
     return folder / "cross-reference-past-the-end.pdf";
@@ -298,6 +298,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputRow{"PNG declaring 30000 x 30000", pngBomb, Outcome::failsWithLine},
         BadInputRow{"PDF whose cross-reference lies past its end", pdfPointingPastItsEnd, Outcome::failsWithLine,
                     "Cannot create image source."},
+        BadInputRow{"PDF whose cross-reference lies past its end, to WebP", pdfPointingPastItsEnd,
+                    Outcome::failsWithLine, "Cannot convert to WebP.", webp},
         BadInputRow{"16384 pixels wide, to WebP", tooWideForWebP, Outcome::failsWithLine,
                     "Cannot convert to WebP.", webp},
         BadInputRow{"CMYK JPEG with a profile", cmykWithProfile, Outcome::converts, "", &uti::UTType::png,
