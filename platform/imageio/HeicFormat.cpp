@@ -43,19 +43,26 @@ heif_error appendToByteArray(heif_context*, const void* data, size_t size, void*
 
 int heifQuality(double quality) { return std::clamp(int(std::lround(quality * 100.0)), 0, 100); }
 
-// x265's speed / size trade (libheif's default is "slow"); MARROWVANE_X265_PRESET
+// x265's speed / size trade (libheif's default is "slow"). Measured on photos scaled to
+// 1024 pixels at matched PSNR: "superfast" gives the same bytes as "slow" for a third of
+// the CPU time; "ultrafast" is faster still but 7 % larger. MARROWVANE_X265_PRESET
 // overrides it for measurements.
-constexpr const char* kX265Preset = "slow";
+constexpr const char* kX265Preset = "superfast";
 
 const char* x265Preset() {
     const char* preset = std::getenv("MARROWVANE_X265_PRESET");
     return preset && *preset ? preset : kX265Preset;
 }
 
-// x265 threads per encoder; MARROWVANE_X265_POOLS overrides (x265's --pools syntax).
+// x265 threads per encoder. A batch already converts one file per core, and x265's own
+// pool (a thread per core for every encoder) took 3.5 times the memory (2.2 GB against
+// 0.63 GB for 15 workers) for no shorter batch; one thread each was as fast.
+// MARROWVANE_X265_POOLS overrides it (x265's --pools syntax).
+constexpr const char* kX265Pools = "1";
+
 const char* x265Pools() {
     const char* pools = std::getenv("MARROWVANE_X265_POOLS");
-    return pools && *pools ? pools : nullptr;
+    return pools && *pools ? pools : kX265Pools;
 }
 
 } // namespace
@@ -85,8 +92,7 @@ std::optional<QByteArray> encodeHEIC(const EncodeInput& input, std::string& erro
     if (input.quality && failed(heif_encoder_set_lossy_quality(heif.encoder, heifQuality(*input.quality)), error))
         return std::nullopt;
     if (failed(heif_encoder_set_parameter_string(heif.encoder, "preset", x265Preset()), error)) return std::nullopt;
-    if (const char* pools = x265Pools(); pools && failed(heif_encoder_set_parameter_string(heif.encoder, "x265:pools", pools), error))
-        return std::nullopt;
+    if (failed(heif_encoder_set_parameter_string(heif.encoder, "x265:pools", x265Pools()), error)) return std::nullopt;
     if (failed(heif_image_create(width, height, heif_colorspace_RGB,
                                  alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, &heif.image),
                error))
