@@ -155,14 +155,11 @@ bool ImageConverter::isSupportedInput(const std::filesystem::path& url,
 
 void ImageConverter::convert(const std::filesystem::path& source, const std::filesystem::path& destination,
                              const uti::UTType& type, const Configuration& configuration) {
-    if (const auto bytes = encodedBytesFromOwnEncoders(source, type, configuration)) {
-        foundation::writeFileAtomically(destination, bytes->constData(), std::size_t(bytes->size()));
-        return;
-    }
-    // The destination writes through a temporary file of its own, so the file at
-    // `destination` (possibly `source` itself) is replaced only when complete.
-    convertThroughImageService(imageio::ImageDestination::createWithURL(destination, type.identifier(), 1), source,
-                               configuration);
+    // Every route encodes into memory and the bytes are written once through a temporary
+    // file, so the file at `destination` (possibly `source` itself) is replaced only when
+    // complete, and a failed write (a full disk, a read-only folder) reports the system's reason.
+    const QByteArray bytes = convertToData(source, type, configuration);
+    foundation::writeFileAtomically(destination, bytes.constData(), std::size_t(bytes.size()));
 }
 
 QByteArray ImageConverter::convertToData(const std::filesystem::path& source, const uti::UTType& type,

@@ -1,5 +1,6 @@
 #include "MarrowvaneKit/ImageConverter.h"
 #include "MarrowvaneKit/ImageFile.h"
+#include "platform/foundation/AtomicFileWriter.h"
 
 #include "TestImages.h"
 #include "TestPrinting.h"
@@ -9,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -144,6 +147,22 @@ TEST_F(Conversion, FailedConversionLeavesTheExistingFileIntact) {
                  std::exception);
     EXPECT_EQ(test_images::readBytes(truncated), whole.substr(0, whole.size() / 3));
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"out.jpg", "photo.jpg", "truncated.jpg"}));
+}
+
+TEST_F(Conversion, AFullDiskReportsTheSystemsReasonAndKeepsTheExistingFile) {
+    const auto output = folder / "out.jpg";
+    test_images::writeBytes(output, "precious contents");
+    foundation::setWriteFunctionForTesting([](int, const void*, std::size_t) -> ssize_t {
+        errno = ENOSPC;
+        return -1;
+    });
+    const std::string reason =
+        failureOf([&] { ImageConverter::convert(source, output, uti::UTType::jpeg(), originalSize); });
+    foundation::setWriteFunctionForTesting(nullptr);
+    EXPECT_NE(reason.find("out.jpg"), std::string::npos) << reason;
+    EXPECT_NE(reason.find(std::strerror(ENOSPC)), std::string::npos) << reason;
+    EXPECT_EQ(test_images::readBytes(output), "precious contents");
+    EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"out.jpg", "photo.jpg"}));
 }
 
 TEST_F(Conversion, UnwritableTypeFailsBeforeTheSourceIsOpened) {
