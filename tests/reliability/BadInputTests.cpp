@@ -9,9 +9,9 @@
 #include "Fixtures.h"
 #include "FolderSnapshot.h"
 #include "ModelBatch.h"
-#include "RowName.h"
+#include "support/RowName.h"
 #include "StandardOutputCapture.h"
-#include "TemporaryFolder.h"
+#include "support/TemporaryFolder.h"
 
 #include "MarrowvaneKit/ImageConverter.h"
 #include "MarrowvaneKit/ImageFile.h"

@@ -6,9 +6,9 @@
 #include "Fixtures.h"
 #include "FolderSnapshot.h"
 #include "ModelBatch.h"
-#include "RowName.h"
+#include "support/RowName.h"
 #include "ScratchMount.h"
-#include "TemporaryFolder.h"
+#include "support/TemporaryFolder.h"
 
 #include "MarrowvaneKit/ImageConverter.h"
 #include "platform/foundation/AtomicFileWriter.h"
