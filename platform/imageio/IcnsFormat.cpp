@@ -33,17 +33,6 @@ constexpr std::array<IconSize, 7> iconSizes = {{
     {16, ICNS_16x16_32BIT_DATA, ICNS_16x16_8BIT_MASK},
 }};
 
-template <class Call>
-bool step(VipsImagePtr& image, std::string& error, Call&& call) {
-    VipsImagePtr next = vipsCall([&](VipsImage** out) { return call(image.get(), out); });
-    if (!next) {
-        error = takeVipsError();
-        return false;
-    }
-    image = std::move(next);
-    return true;
-}
-
 bool addElement(icns_family_t** family, icns_image_t* image, icns_type_t type, bool mask) {
     icns_element_t* element = nullptr;
     const int result = mask ? icns_new_element_from_mask(image, type, &element)

@@ -27,17 +27,6 @@ bool isDeep(const VipsImage* image) {
     }
 }
 
-template <class Call>
-bool step(VipsImagePtr& image, std::string& error, Call&& call) {
-    VipsImagePtr next = vipsCall([&](VipsImage** out) { return call(image.get(), out); });
-    if (!next) {
-        error = takeVipsError();
-        return false;
-    }
-    image = std::move(next);
-    return true;
-}
-
 bool setInterpretation(VipsImagePtr& image, VipsInterpretation interpretation, std::string& error) {
     return step(image, error, [&](VipsImage* in, VipsImage** out) {
         return vips_copy(in, out, "interpretation", interpretation, nullptr);

@@ -38,6 +38,19 @@ VipsImagePtr vipsCall(Call&& call) {
     return VipsImagePtr(out);
 }
 
+// One step of a pipeline: replaces `image` with the result of `call(image, out)`, or
+// leaves it and puts libvips' error text into `error`.
+template <class Call>
+bool step(VipsImagePtr& image, std::string& error, Call&& call) {
+    VipsImagePtr next = vipsCall([&](VipsImage** out) { return call(image.get(), out); });
+    if (!next) {
+        error = takeVipsError();
+        return false;
+    }
+    image = std::move(next);
+    return true;
+}
+
 inline bool isSixteenBit(const VipsImage* image) {
     return image->BandFmt == VIPS_FORMAT_USHORT;
 }
