@@ -35,8 +35,8 @@ bool isAnimatedFormatLoader(const char* loader) {
 // A truncated or damaged file fails rather than giving an image padded with grey.
 VipsImageRef load(const std::filesystem::path& url, bool allFrames) {
     VipsImage* image =
-        allFrames ? vips_image_new_from_file(url.c_str(), "n", -1, "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr)
-                  : vips_image_new_from_file(url.c_str(), "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr);
+        allFrames ? vips_image_new_from_file(url.c_str(), "n", -1, "fail_on", VIPS_FAIL_ON_ERROR, nullptr)
+                  : vips_image_new_from_file(url.c_str(), "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
     return VipsImageRef(image);
 }
 
@@ -158,7 +158,7 @@ VipsImageRef resized(VipsImageRef frame, QSize size) {
 VipsImageRef shrunkOnLoad(const std::filesystem::path& url, QSize size) {
     VipsImage* out = nullptr;
     return apply(vips_thumbnail(url.c_str(), &out, size.width(), "height", size.height(), "size", VIPS_SIZE_FORCE,
-                                "fail_on", VIPS_FAIL_ON_TRUNCATED, nullptr),
+                                "fail_on", VIPS_FAIL_ON_ERROR, nullptr),
                  out);
 }
 

@@ -1,6 +1,7 @@
 #include "platform/webp/WebPCoder.h"
 
 #include "platform/webp/SourceFrames.h"
+#include "platform/imageio/ImageIO.h"
 
 #include <vips/vips.h>
 #include <webp/encode.h>
@@ -127,9 +128,10 @@ std::optional<QByteArray> withProfile(const QByteArray& webp, const QByteArray& 
 } // namespace
 
 WebPCoder::WebPCoder() {
-    // libvips must be started once before its first use; the shared instance is made
-    // under the language's one-time initialisation, so this runs exactly once.
-    (void)VIPS_INIT("marrowvane");
+    // libvips is started with the image service's settings (no operation cache, a
+    // few threads per operation): decoding on many threads per file loses a damaged
+    // file's tile errors now and then, so a truncated source could pass as whole.
+    imageio::initialize();
 }
 
 WebPCoder& WebPCoder::shared() {
