@@ -4,6 +4,7 @@
 #include "platform/imageio/Metadata.h"
 
 #include <vips/vips.h>
+#include <vips/vector.h>
 
 #include <cstdlib>
 #include <mutex>
@@ -65,6 +66,11 @@ void initialize() {
         vips_cache_set_max(0);
         vips_cache_set_max_mem(0);
         if (!std::getenv("VIPS_CONCURRENCY")) vips_concurrency_set(kVipsConcurrency);
+        // libvips' run-time compiled vector code (liborc 0.4.33 on Debian 12) crashes now
+        // and then when many threads build and release resize pipelines at once, as a
+        // batch does. The plain code is slower but never takes the process down.
+        // MARROWVANE_VIPS_VECTOR=1 turns it back on for measurements.
+        if (!std::getenv("MARROWVANE_VIPS_VECTOR")) vips_vector_set_enabled(FALSE);
         // A damaged file fails with an error of its own; libvips' per-tile warnings
         // about it would only repeat that on standard error.
         if (!std::getenv("MARROWVANE_VIPS_WARNINGS"))
