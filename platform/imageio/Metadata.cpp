@@ -364,41 +364,33 @@ SourceMetadata outputMetadata(const SourceMetadata& source, const Properties& so
         return hasOption(options, key) && !isNullValue(options.value(key)) &&
                !sameValue(options.value(key), sourceProperties.value(key));
     };
-    auto groupIs = [](const char* name) {
-        return [name](const Exiv2::Exifdatum& d) { return d.groupName() == name; };
+    // The three dictionaries that map onto EXIF groups: nulling one removes its groups and
+    // the same entries in XMP; changing one rewrites its entries.
+    struct DictionaryGroups {
+        const QString* key;
+        std::vector<std::string> exifGroups;
+        const char* exifKeyPrefix;
+        std::vector<const char*> xmpPrefixes;
     };
-
-    // {Exif}
-    if (isNulled(options, kImagePropertyExifDictionary)) {
-        eraseExif(exif, [](const Exiv2::Exifdatum& d) {
-            const std::string g = d.groupName();
-            return g == "Photo" || g == "Iop";
-        });
-        eraseXmpWithPrefix(out.xmp, "Xmp.exif.");
-        eraseXmpWithPrefix(out.xmp, "Xmp.exifEX.");
-        eraseXmpWithPrefix(out.xmp, "Xmp.aux.");
-    } else if (dictionaryChanged(kImagePropertyExifDictionary)) {
-        applyChangedDictionary(exif, {&kImagePropertyExifDictionary, "Exif.Photo."},
-                               sourceProperties.value(kImagePropertyExifDictionary).toMap(),
-                               options.value(kImagePropertyExifDictionary).toMap());
-    }
-    // {GPS}
-    if (isNulled(options, kImagePropertyGPSDictionary)) {
-        eraseExif(exif, groupIs("GPSInfo"));
-        eraseXmpWithPrefix(out.xmp, "Xmp.exif.GPS");
-    } else if (dictionaryChanged(kImagePropertyGPSDictionary)) {
-        applyChangedDictionary(exif, {&kImagePropertyGPSDictionary, "Exif.GPSInfo."},
-                               sourceProperties.value(kImagePropertyGPSDictionary).toMap(),
-                               options.value(kImagePropertyGPSDictionary).toMap());
-    }
-    // {TIFF}
-    if (isNulled(options, kImagePropertyTIFFDictionary)) {
-        eraseExif(exif, groupIs("Image"));
-        eraseXmpWithPrefix(out.xmp, "Xmp.tiff.");
-    } else if (dictionaryChanged(kImagePropertyTIFFDictionary)) {
-        applyChangedDictionary(exif, {&kImagePropertyTIFFDictionary, "Exif.Image."},
-                               sourceProperties.value(kImagePropertyTIFFDictionary).toMap(),
-                               options.value(kImagePropertyTIFFDictionary).toMap());
+    const DictionaryGroups dictionaries[] = {
+        {&kImagePropertyExifDictionary, {"Photo", "Iop"}, "Exif.Photo.", {"Xmp.exif.", "Xmp.exifEX.", "Xmp.aux."}},
+        {&kImagePropertyGPSDictionary, {"GPSInfo"}, "Exif.GPSInfo.", {"Xmp.exif.GPS"}},
+        {&kImagePropertyTIFFDictionary, {"Image"}, "Exif.Image.", {"Xmp.tiff."}},
+    };
+    for (const DictionaryGroups& dictionary : dictionaries) {
+        const QString& key = *dictionary.key;
+        if (isNulled(options, key)) {
+            eraseExif(exif, [&](const Exiv2::Exifdatum& d) {
+                const std::string group = d.groupName();
+                return std::find(dictionary.exifGroups.begin(), dictionary.exifGroups.end(), group) !=
+                       dictionary.exifGroups.end();
+            });
+            for (const char* prefix : dictionary.xmpPrefixes)
+                eraseXmpWithPrefix(out.xmp, prefix);
+        } else if (dictionaryChanged(key)) {
+            applyChangedDictionary(exif, {dictionary.key, dictionary.exifKeyPrefix},
+                                   sourceProperties.value(key).toMap(), options.value(key).toMap());
+        }
     }
     // The resolution entries of the TIFF dictionary, also given at the top level.
     for (const QString* key : {&kImagePropertyTIFFXResolution, &kImagePropertyTIFFYResolution,
