@@ -24,7 +24,9 @@ private:
 };
 
 // Writes `size` bytes to `destination`, replacing an existing file only on success.
-// A replaced file's permission bits are kept; a new file gets 0666 less the umask.
+// A replaced regular file's permission bits are kept, less setuid, setgid and sticky;
+// anything else (a new file, a replaced symbolic link) gets 0666 less the umask.
+// The temporary name is shortened where needed to stay within the 255-byte name limit.
 // Throws FileWriteError; the temporary file is removed on every failure path.
 void writeFileAtomically(const std::filesystem::path& destination, const void* data, std::size_t size);
 

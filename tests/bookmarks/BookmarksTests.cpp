@@ -1,4 +1,5 @@
 #include "platform/bookmarks/Bookmarks.h"
+#include "support/RunAsNobody.h"
 
 #include <gtest/gtest.h>
 
@@ -98,9 +99,10 @@ TEST_F(BookmarksTest, AccessIsRefusedWhereNothingCanBeWritten) {
     EXPECT_FALSE(bookmarks::startAccessing(root / "missing"));
     EXPECT_FALSE(bookmarks::startAccessing(root / "file.txt"));
     EXPECT_FALSE(bookmarks::isAccessing(root / "missing"));
+}
 
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write into read-only folders";
+TEST_F(BookmarksTest, AccessIsRefusedToAReadOnlyFolder) {
+    RUN_AS_NOBODY_WHEN_ROOT();
     const fs::path readOnly = makeFolder("read-only");
     fs::permissions(readOnly, fs::perms::owner_read | fs::perms::owner_exec);
     EXPECT_FALSE(bookmarks::startAccessing(readOnly));
