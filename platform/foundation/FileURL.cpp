@@ -66,6 +66,22 @@ std::optional<std::filesystem::path> pathFromURLString(const std::string& text) 
     return std::filesystem::path(decoded);
 }
 
+std::optional<std::string> urlScheme(const std::string& text) {
+    const auto isLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); };
+    const auto isSchemeCharacter = [&](char c) {
+        return isLetter(c) || (c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.';
+    };
+    if (text.empty() || !isLetter(text.front()))
+        return std::nullopt;
+    for (std::size_t i = 1; i < text.size(); ++i) {
+        if (text[i] == ':')
+            return text.substr(0, i);
+        if (!isSchemeCharacter(text[i]))
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
 std::filesystem::path withoutTrailingSeparator(const std::filesystem::path& path) {
     std::string text = path.native();
     while (text.size() > 1 && text.back() == '/')

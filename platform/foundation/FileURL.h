@@ -16,6 +16,10 @@ std::string absoluteURLString(const std::filesystem::path& path, std::optional<b
 // The path of a "file://" URL text, or none when the text is not a file URL.
 std::optional<std::filesystem::path> pathFromURLString(const std::string& text);
 
+// The scheme of a URL text ("file" for "file:///a"), as written; none when the text
+// does not start with a scheme and a colon (a plain path).
+std::optional<std::string> urlScheme(const std::string& text);
+
 // The path without a trailing separator ("/a/b/" -> "/a/b"), root kept as "/".
 std::filesystem::path withoutTrailingSeparator(const std::filesystem::path& path);
 
