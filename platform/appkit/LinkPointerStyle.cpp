@@ -1,11 +1,9 @@
 #include "platform/appkit/LinkPointerStyle.h"
 
-#include <QWidget>
+#include "platform/appkit/PointerStyle.h"
 
 namespace appkit {
 
-void linkPointerStyle(QWidget& widget) {
-    widget.setCursor(Qt::PointingHandCursor);
-}
+void linkPointerStyle(QWidget& widget) { setPointerStyle(widget, PointerStyle::link); }
 
 } // namespace appkit
