@@ -1,0 +1,69 @@
+#include "platform/ui/RollingDigitsLabel.h"
+#include "platform/ui/SymbolImage.h"
+#include "platform/ui/TextStyle.h"
+
+#include <gtest/gtest.h>
+
+#include <QFontInfo>
+#include <QImage>
+#include <QTest>
+
+using Style = ui::TextStyle::Style;
+using Design = ui::TextStyle::Design;
+
+TEST(TextStyle, SizesFollowTheTableAndTheDesktopFont) {
+    const QFont body = ui::TextStyle::font(Style::body);
+    EXPECT_GT(ui::TextStyle::font(Style::title).pointSizeF(), body.pointSizeF() * 1.5);
+    EXPECT_LT(ui::TextStyle::font(Style::subheadline).pointSizeF(), body.pointSizeF());
+    EXPECT_LT(ui::TextStyle::font(Style::footnote).pointSizeF(), ui::TextStyle::font(Style::subheadline).pointSizeF());
+    EXPECT_DOUBLE_EQ(ui::TextStyle::systemFont(13).pointSizeF(), body.pointSizeF());
+    const QFont mono = ui::TextStyle::font(Style::footnote, Design::monospaced, QFont::Medium);
+    EXPECT_TRUE(QFontInfo(mono).fixedPitch());
+    EXPECT_EQ(mono.weight(), QFont::Medium);
+}
+
+TEST(SymbolImage, EveryNamedSymbolDrawsInTheGivenColour) {
+    for (const char* name : {"play", "stop", "folder", "flask", "star.fill", "chevron.up.chevron.down"}) {
+        const ui::SymbolImage symbol{QString::fromLatin1(name)};
+        ASSERT_TRUE(symbol.isKnown()) << name;
+        const QImage image = symbol.pixmap(QSize(16, 16), QColor(255, 0, 0), 2.0).toImage();
+        EXPECT_EQ(image.size(), QSize(32, 32)) << name;
+        int drawn = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor pixel = image.pixelColor(x, y);
+                if (pixel.alpha() < 200)
+                    continue;
+                ++drawn;
+                EXPECT_EQ(pixel.rgb(), qRgb(255, 0, 0)) << name;
+            }
+        EXPECT_GT(drawn, 20) << name;
+    }
+    EXPECT_FALSE(ui::SymbolImage(QStringLiteral("no.such.symbol")).isKnown());
+}
+
+// Mid-roll both the old and the new text are partly drawn; when the roll ends the
+// label looks exactly like one that was given the new text directly.
+TEST(RollingDigitsLabel, ChangedDigitsRollAndSettleOnTheNewText) {
+    ui::RollingDigitsLabel label;
+    label.setColor(Qt::white);
+    label.resize(220, 24);
+    label.setText(QStringLiteral("Imported 9/10 images"));
+    label.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&label));
+    label.setText(QStringLiteral("Imported 10/10 images"));
+    EXPECT_TRUE(label.isRolling());
+    EXPECT_EQ(label.accessibleName(), QStringLiteral("Imported 10/10 images"));
+    QTest::qWait(120);
+    const QImage midway = label.grab().toImage();
+    QTRY_VERIFY(!label.isRolling());
+    const QImage settled = label.grab().toImage();
+    EXPECT_NE(midway, settled);
+
+    ui::RollingDigitsLabel direct;
+    direct.setColor(Qt::white);
+    direct.resize(220, 24);
+    direct.setText(QStringLiteral("Imported 10/10 images"));
+    EXPECT_EQ(direct.grab().toImage(), settled);
+    EXPECT_FALSE(direct.isRolling()); // not shown: no roll
+}
