@@ -1,0 +1,31 @@
+#include "Marrowvane/Translations.h"
+
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+namespace {
+
+// The translators stay with the application for its lifetime.
+bool installTranslator(QCoreApplication& application, const QLocale& locale, const QString& name,
+                       const QString& directory) {
+    auto* translator = new QTranslator(&application);
+    if (!translator->load(locale, name, QStringLiteral("_"), directory)) {
+        delete translator;
+        return false;
+    }
+    QCoreApplication::installTranslator(translator);
+    return true;
+}
+
+} // namespace
+
+bool Translations::install(QCoreApplication& application, const QLocale& locale) {
+    // English is the source language; a list of preferred languages that starts
+    // with it must not fall through to a later language's catalogue.
+    if (locale.language() == QLocale::English || locale.language() == QLocale::C)
+        return false;
+    installTranslator(application, locale, QStringLiteral("qtbase"),
+                      QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    return installTranslator(application, locale, QStringLiteral("Marrowvane"), QStringLiteral(":/i18n"));
+}
