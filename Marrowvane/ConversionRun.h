@@ -45,8 +45,8 @@ struct ConversionRun {
     // the destination may have been changed while the run went on.
     std::optional<std::filesystem::path> firstFinishedOutputFolder;
 
-    // Output paths being written now. Two sources whose names differ only in their
-    // extension share an output path; the second waits in `waitingForOutput` until
+    // Output paths being written now. Sources of one name get numbered outputs, but a
+    // file listed twice keeps one path; the second waits in `waitingForOutput` until
     // the first has finished, so one path is never written twice at once.
     std::unordered_set<std::filesystem::path, PathHash> outputsBeingWritten;
     std::deque<std::size_t> waitingForOutput;

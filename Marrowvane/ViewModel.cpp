@@ -131,6 +131,11 @@ void ViewModel::filesDidChange() {
 
 void ViewModel::addToIndex(const ImageFile& file) { ++listedURLCounts_[file.url]; }
 
+bool ViewModel::isListedOnce(const std::filesystem::path& url) const {
+    const auto entry = listedURLCounts_.find(url);
+    return entry != listedURLCounts_.end() && entry->second == 1;
+}
+
 void ViewModel::removeFromIndex(const ImageFile& file) {
     const auto entry = listedURLCounts_.find(file.url);
     if (entry != listedURLCounts_.end() && --entry->second == 0)

@@ -180,7 +180,8 @@ public:
 
     // --- File list and preview navigation (ViewModelFileList.cpp) ----------------------
 
-    // Removes the first listed file equal to `file`; nothing when none is.
+    // Removes the first listed file equal to `file`; nothing when none is. Takes
+    // constant time for a file a run has just finished (see lastPositionOf).
     void removeFile(const ImageFile& file);
     // Stores the new output type, first moving the size preset to what it needs
     // (the largest icon size for ICO and ICNS, "Custom" when leaving them).
@@ -238,6 +239,10 @@ public:
     // Where the output of `file` goes when written as `type`: its output folder, its
     // name without the last extension, then the type's preferred extension.
     std::filesystem::path outputURL(const ImageFile& file, const uti::UTType& type) const;
+    // The output paths of `files` (same order) when one run writes them all: as
+    // outputURL, except that where two sources would write one path, the later one
+    // gets the first free numbered name ("IMG_0001 2.heic").
+    std::vector<std::filesystem::path> outputURLs(const std::vector<ImageFile>& files, const uti::UTType& type) const;
 
     // The task of the latest run; none before the first.
     const std::shared_ptr<ConversionTask>& task() const { return task_; }
@@ -268,6 +273,9 @@ private:
     void startCustomDirectoryRun(const std::vector<ImageFile>& runFiles, const QByteArray& bookmarkData);
     void chooseOutputDirectoryAndStartOver();
     void runConversion(const std::vector<ImageFile>& runFiles, std::shared_ptr<ConversionTask> task);
+    // The run's output paths, numbered where sources share a name; each numbered one is printed.
+    std::vector<std::filesystem::path> runOutputURLs(const std::vector<ImageFile>& runFiles,
+                                                     const uti::UTType& type) const;
     void handOutNextFile();
     void startFile(std::size_t position);
     void fileFinished(std::size_t position);
@@ -331,6 +339,8 @@ private:
     void appendImportedFiles(std::vector<ImageFile> files);
     void addToIndex(const ImageFile& file);
     void removeFromIndex(const ImageFile& file);
+    // True when exactly one listed entry has this URL, so the first equal entry is the only one.
+    bool isListedOnce(const std::filesystem::path& url) const;
     // Every change of `files_` ends here: cached values over the list are dropped
     // and observers are told.
     void filesDidChange();

@@ -24,6 +24,8 @@
 #include <algorithm>
 #include <exception>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
@@ -148,12 +150,7 @@ void ViewModel::runConversion(const std::vector<ImageFile>& runFiles, std::share
     // Names and type are fixed here: changing the output type during the run does
     // not change what this run writes.
     const uti::UTType type = fileType();
-    std::vector<fs::path> outputURLs;
-    outputURLs.reserve(runFiles.size());
-    for (const ImageFile& file : runFiles) {
-        outputURLs.push_back(outputURL(file, type));
-    }
-    run_ = std::make_shared<ConversionRun>(runFiles, std::move(outputURLs), type, std::move(task));
+    run_ = std::make_shared<ConversionRun>(runFiles, runOutputURLs(runFiles, type), type, std::move(task));
 
     const int threads = std::max(1, maxThreads());
     conversionPool_.setMaxThreadCount(threads);
@@ -164,6 +161,35 @@ void ViewModel::runConversion(const std::vector<ImageFile>& runFiles, std::share
     if (run_->unfinished == 0) {
         completeRun();
     }
+}
+
+std::vector<fs::path> ViewModel::runOutputURLs(const std::vector<ImageFile>& runFiles, const uti::UTType& type) const {
+    // Numbered over the whole list, as the overwrite questions saw it: a file whose
+    // namesake was skipped keeps the numbered name, never the one the user kept.
+    std::vector<ImageFile> planned = files();
+    const std::unordered_set<ImageFile> listed(planned.begin(), planned.end());
+    for (const ImageFile& file : runFiles) {
+        if (!listed.contains(file)) {
+            planned.push_back(file);
+        }
+    }
+    const std::vector<fs::path> plannedURLs = outputURLs(planned, type);
+    std::unordered_map<ImageFile, fs::path> urlOf;
+    for (std::size_t index = 0; index < planned.size(); ++index) {
+        urlOf.try_emplace(planned[index], plannedURLs[index]);
+    }
+
+    std::vector<fs::path> urls;
+    urls.reserve(runFiles.size());
+    for (const ImageFile& file : runFiles) {
+        urls.push_back(urlOf.at(file));
+        if (urls.back() != outputURL(file, type)) {
+            printLine("Output name " + outputURL(file, type).filename().string() +
+                      " is taken by another file of this run: " + file.url.string() + " is written as " +
+                      urls.back().filename().string());
+        }
+    }
+    return urls;
 }
 
 void ViewModel::handOutNextFile() {

@@ -12,6 +12,16 @@ std::optional<std::size_t> positionOf(const std::vector<ImageFile>& files, const
     return std::size_t(found - files.begin());
 }
 
+// The position of the last listed file equal to `file`. A run hands out files from
+// the last to the first, so the one finishing is a few places from the end: searched
+// from the front, every finished file cost the length of the list.
+std::optional<std::size_t> lastPositionOf(const std::vector<ImageFile>& files, const ImageFile& file) {
+    const auto found = std::find(files.rbegin(), files.rend(), file);
+    if (found == files.rend())
+        return std::nullopt;
+    return std::size_t(files.rend() - found) - 1;
+}
+
 // The largest preset of an icon type's sizes, "Custom" should the list be empty.
 PixelSize largestOf(const std::vector<PixelSize>& sizes) {
     return sizes.empty() ? PixelSize::custom() : sizes.back();
@@ -22,7 +32,7 @@ bool isIconType(const uti::UTType& type) { return type == uti::UTType::ico() || 
 } // namespace
 
 void ViewModel::removeFile(const ImageFile& file) {
-    const auto position = positionOf(files_, file);
+    const auto position = isListedOnce(file.url) ? lastPositionOf(files_, file) : positionOf(files_, file);
     if (!position)
         return;
     removeFromIndex(files_[*position]);

@@ -6,9 +6,13 @@
 #include "Marrowvane/FileConflict.h"
 #include "Marrowvane/OverwriteAction.h"
 #include "Marrowvane/OverwriteAlerts.h"
+#include "Marrowvane/PathHash.h"
 #include "platform/appkit/QtAlertPresenter.h"
 
 #include <chrono>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -34,6 +38,14 @@ std::optional<QDateTime> existingFileDate(const fs::path& path) {
     return QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count());
 }
 
+// "IMG_0001.heic" as "IMG_0001 2.heic": the way desktops name a second file of one name.
+fs::path numberedURL(const fs::path& url, const std::string& extension, int number) {
+    std::string name = url.filename().string();
+    const std::string suffix = extension.empty() ? std::string() : "." + extension;
+    name.resize(name.size() - suffix.size());
+    return url.parent_path() / (name + " " + std::to_string(number) + suffix);
+}
+
 bool isSkipped(OverwriteAction action) {
     return action == OverwriteAction::skip || action == OverwriteAction::skipAll;
 }
@@ -51,10 +63,43 @@ fs::path ViewModel::outputURL(const ImageFile& file, const uti::UTType& type) co
     return outputDirectory(file) / name;
 }
 
+std::vector<fs::path> ViewModel::outputURLs(const std::vector<ImageFile>& files, const uti::UTType& type) const {
+    std::vector<fs::path> urls;
+    urls.reserve(files.size());
+    std::unordered_set<fs::path, PathHash> taken;
+    for (const ImageFile& file : files) {
+        urls.push_back(outputURL(file, type));
+        taken.insert(urls.back());
+    }
+    // The first file to claim a path keeps it; a later one from another source gets
+    // a numbered name no other file of the list claims and nothing on disk has, so
+    // it neither replaces a sibling's output nor anything the questions did not ask about.
+    std::unordered_map<fs::path, fs::path, PathHash> claimedBy; // output path -> source
+    const std::string extension = type.preferredFilenameExtension();
+    for (std::size_t index = 0; index < files.size(); ++index) {
+        const auto [claim, isFirst] = claimedBy.try_emplace(urls[index], files[index].url);
+        if (isFirst || claim->second == files[index].url) {
+            continue;
+        }
+        for (int number = 2;; ++number) {
+            fs::path candidate = numberedURL(urls[index], extension, number);
+            std::error_code error;
+            if (!taken.contains(candidate) && !fs::exists(fs::symlink_status(candidate, error))) {
+                taken.insert(candidate);
+                urls[index] = std::move(candidate);
+                break;
+            }
+        }
+    }
+    return urls;
+}
+
 std::vector<FileConflict> ViewModel::findConflicts() const {
     std::vector<FileConflict> conflicts;
-    for (const ImageFile& file : files()) {
-        const fs::path output = outputURL(file, fileType());
+    const std::vector<fs::path> outputs = outputURLs(files(), fileType());
+    for (std::size_t index = 0; index < outputs.size(); ++index) {
+        const ImageFile& file = files()[index];
+        const fs::path& output = outputs[index];
         std::error_code error;
         if (!fs::exists(output, error)) {
             continue;

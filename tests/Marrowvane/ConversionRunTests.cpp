@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <fstream>
+#include <map>
 #include <set>
 
+namespace fs = std::filesystem;
 using ::testing::ElementsAre;
 using ::testing::UnorderedElementsAre;
 
@@ -162,30 +164,39 @@ TEST_F(ConversionRunTest, ASecondStartWhileFilesAreConvertingDoesNothing) {
     EXPECT_EQ(model->numberOfConversions(), 1);
 }
 
-TEST_F(ConversionRunTest, TwoSourcesWithOneOutputPathAreNeverWrittenAtOnce) {
+TEST_F(ConversionRunTest, SourcesOfOneNameGetNumberedOutputsAndALineSaysSo) {
     model->setMaxThreadsForTesting(8);
-    // "a.jpg" and "a.png" both become "a.heic"; "b.jpg" has a path of its own.
-    std::vector<ImageFile> files = {ImageFile(photos / "a.jpg", 1, {1, 1}), ImageFile(photos / "a.png", 1, {1, 1}),
-                                    ImageFile(photos / "b.jpg", 1, {1, 1})};
+    // Two cameras' folders and two types of one picture, into one folder without the
+    // structure; "IMG_0001 2.heic" stands there from before and is not written over.
+    const std::vector<ImageFile> files = {
+        ImageFile(photos / "100CANON/IMG_0001.JPG", 1, {1, 1}), ImageFile(photos / "101CANON/IMG_0001.JPG", 2, {1, 1}),
+        ImageFile(photos / "x.png", 1, {1, 1}), ImageFile(photos / "x.jpg", 1, {1, 1}),
+        ImageFile(photos / "x 2.png", 1, {1, 1})};
     model->setFiles(files);
     writeIntoChosenFolder();
+    std::ofstream(output / "IMG_0001 2.heic") << "from before";
 
+    testing::internal::CaptureStdout();
     model->startConversion();
-    ASSERT_TRUE(waitForStarts(2));
-    gate.release("b.jpg");
-    ASSERT_TRUE(waitForDone(1));
-    gate.release("a.png");
-    ASSERT_TRUE(waitForStarts(3));
+    ASSERT_TRUE(waitForStarts(files.size())) << "no file waits for another's output";
     gate.releaseAll();
     ASSERT_TRUE(waitForRunEnd());
+    const std::string printed = testing::internal::GetCapturedStdout();
 
-    const std::vector<std::string> events = gate.events();
-    const auto position = [&](const std::string& event) {
-        return std::find(events.begin(), events.end(), event) - events.begin();
-    };
-    EXPECT_LT(position("end a.png"), position("start a.jpg"));
-    EXPECT_EQ(model->doneFiles().size(), 3u);
-    EXPECT_EQ(model->windowState(), WindowState::done);
+    std::map<fs::path, fs::path> destinations;
+    for (const GatedConverter::Call& call : gate.calls()) {
+        destinations[call.source] = call.destination;
+    }
+    EXPECT_EQ(destinations[photos / "100CANON/IMG_0001.JPG"], output / "IMG_0001.heic");
+    EXPECT_EQ(destinations[photos / "101CANON/IMG_0001.JPG"], output / "IMG_0001 3.heic");
+    EXPECT_EQ(destinations[photos / "x.png"], output / "x.heic");
+    EXPECT_EQ(destinations[photos / "x.jpg"], output / "x 3.heic") << "\"x 2.heic\" is x 2.png's";
+    EXPECT_EQ(destinations[photos / "x 2.png"], output / "x 2.heic");
+    EXPECT_EQ(printed, "Output name IMG_0001.heic is taken by another file of this run: " +
+                           (photos / "101CANON/IMG_0001.JPG").string() + " is written as IMG_0001 3.heic\n" +
+                           "Output name x.heic is taken by another file of this run: " + (photos / "x.jpg").string() +
+                           " is written as x 3.heic\n");
+    EXPECT_EQ(model->doneFiles().size(), files.size());
 }
 
 TEST_F(ConversionRunTest, TypeAndNamesAreFixedAtTheStartWhileQualityChangesApplyToLaterFiles) {

@@ -93,15 +93,28 @@ TEST_F(OverwriteQuestionsTest, ReviewEachAsksPerFileInListOrder) {
     EXPECT_TRUE(alerts->shownAlerts()[3].informativeText.contains("\"f3.heic\""));
 }
 
-TEST_F(OverwriteQuestionsTest, SourcesDifferingOnlyInExtensionAreEachTestedOnTheirOwn) {
+TEST_F(OverwriteQuestionsTest, OnlyTheFirstOfSourcesSharingANameIsAskedAboutTheExistingFile) {
+    model->setMaxThreadsForTesting(4);
     model->setFiles({ImageFile(photos / "a.jpg", 1, {1, 1}), ImageFile(photos / "a.png", 1, {1, 1}),
-                     ImageFile(photos / "b.jpg", 1, {1, 1}), ImageFile(photos / "b.png", 1, {1, 1})});
-    existingOutputs({"a.heic"});
+                     ImageFile(photos / "b.jpg", 1, {1, 1})});
+    writeIntoChosenFolder();
+    std::ofstream(output / "a.heic") << "existing";
     const std::vector<FileConflict> conflicts = model->findConflicts();
-    ASSERT_EQ(conflicts.size(), 2u);
+    ASSERT_EQ(conflicts.size(), 1u);
     EXPECT_EQ(conflicts[0].sourceFile.url, photos / "a.jpg");
-    EXPECT_EQ(conflicts[1].sourceFile.url, photos / "a.png");
-    EXPECT_EQ(conflicts[0].outputURL, conflicts[1].outputURL);
+
+    // Skipping a.jpg keeps "a.heic"; a.png still writes the numbered name it had.
+    alerts->enqueueAnswer(kSkip);
+    testing::internal::CaptureStdout();
+    model->startConversion();
+    gate.releaseAll();
+    ASSERT_TRUE(waitForRunEnd());
+    testing::internal::GetCapturedStdout();
+    std::vector<std::string> destinations;
+    for (const GatedConverter::Call& call : gate.calls()) {
+        destinations.push_back(call.destination.filename().string());
+    }
+    EXPECT_THAT(destinations, ::testing::UnorderedElementsAre("a 2.heic", "b.heic"));
 }
 
 TEST_F(OverwriteQuestionsTest, ConvertingIntoTheSourcesOwnTypeFindsTheSourceItself) {
