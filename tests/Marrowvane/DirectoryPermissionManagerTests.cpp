@@ -1,4 +1,5 @@
 #include "Marrowvane/DirectoryPermissionManager.h"
+#include "support/RunAsNobody.h"
 
 #include "platform/appkit/ScriptedOpenPanelPresenter.h"
 #include "platform/bookmarks/Bookmarks.h"
@@ -192,8 +193,7 @@ TEST_F(DirectoryPermissionManagerTest, SetStartsEveryFolderAndKeepsThoseThatStar
 }
 
 TEST_F(DirectoryPermissionManagerTest, RefusedAccessIsPrintedWhileTheGrantNeedsNoAsking) {
-    if (::geteuid() == 0)
-        GTEST_SKIP() << "root may write into read-only folders";
+    RUN_AS_NOBODY_WHEN_ROOT();
     const fs::path a = makeFolder("a");
     grant({a});
     fs::permissions(a, fs::perms::owner_read | fs::perms::owner_exec);

@@ -1,6 +1,7 @@
 #include "ModelTest.h"
 
 #include "platform/appkit/ItemProvider.h"
+#include "support/RunAsNobody.h"
 
 #include <unistd.h>
 
@@ -131,8 +132,7 @@ TEST_F(ViewModelImportTest, AFolderLinkedBackToItsAncestorIsNotWalkedAgain) {
 }
 
 TEST_F(ViewModelImportTest, AnUnreadableFolderIsPrintedAndTheWalkGoesOn) {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "folder permissions do not bind the superuser";
+    RUN_AS_NOBODY_WHEN_ROOT();
     const fs::path locked = makeFolder("locked");
     makeImage("locked/inside.png");
     const fs::path image = makeImage("open.png");

@@ -1,4 +1,5 @@
 #include "platform/defaults/UserDefaults.h"
+#include "support/RunAsNobody.h"
 
 #include <gtest/gtest.h>
 
@@ -6,6 +7,7 @@
 #include <QTemporaryDir>
 
 int main(int argc, char* argv[]) {
+    run_as_nobody::dropPrivilegesIfAsked();
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
     // No test may read or write the user's own settings.

@@ -5,11 +5,11 @@
 // for gigabytes), every other image of the batch converts, each file is listed once,
 // nothing in the dropped folder changes, and no partial or temporary file is left
 // among the outputs. A file that fails is named in one printed line that says why.
-#include "ChildModes.h"
 #include "Fixtures.h"
 #include "FolderSnapshot.h"
 #include "ModelBatch.h"
 #include "support/RowName.h"
+#include "support/RunAsNobody.h"
 #include "StandardOutputCapture.h"
 #include "support/TemporaryFolder.h"
 
@@ -203,13 +203,8 @@ std::set<std::pair<dev_t, ino_t>> distinctFiles(const std::vector<ImageFile>& fi
 
 TEST_P(BadInputSuite, GivesTheUserWhatTheRowSays) {
     const BadInputRow& row = GetParam();
-    if (isUnreadableFolderRow() && ::geteuid() == 0) {
-        // Root lists every folder; the row runs again in a child as user nobody.
-        const auto* test = testing::UnitTest::GetInstance()->current_test_info();
-        const pid_t child = child_modes::spawnSelf(
-            {std::string("--gtest_filter=") + test->test_suite_name() + "." + test->name()}, true);
-        ASSERT_EQ(child_modes::waitForExit(child), 0) << "the row failed when run as nobody (output above)";
-        return;
+    if (isUnreadableFolderRow()) {
+        RUN_AS_NOBODY_WHEN_ROOT();
     }
 
     TemporaryFolder scratch;

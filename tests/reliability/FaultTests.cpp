@@ -7,6 +7,7 @@
 #include "FolderSnapshot.h"
 #include "ModelBatch.h"
 #include "support/RowName.h"
+#include "support/RunAsNobody.h"
 #include "ScratchMount.h"
 #include "support/TemporaryFolder.h"
 
@@ -215,7 +216,7 @@ TEST(CrashDuringWrite, LeavesTheEarlierOutputAndOnlyAHiddenTemporaryFile) {
     const FolderSnapshot before(folder.path());
 
     const pid_t child =
-        child_modes::spawnSelf({child_modes::convertSlowly, source.string(), destination.string(), "public.jpeg"});
+        run_as_nobody::spawnSelf({child_modes::convertSlowly, source.string(), destination.string(), "public.jpeg"});
     ASSERT_GT(child, 0);
     // The child writes 4 KB every 2 ms: once its temporary file has bytes, it is mid-write.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
@@ -228,7 +229,7 @@ TEST(CrashDuringWrite, LeavesTheEarlierOutputAndOnlyAHiddenTemporaryFile) {
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }
     ::kill(child, SIGKILL);
-    ASSERT_EQ(child_modes::waitForExit(child), -SIGKILL) << "the child finished before it could be killed";
+    ASSERT_EQ(run_as_nobody::waitForExit(child), -SIGKILL) << "the child finished before it could be killed";
 
     EXPECT_EQ(before.damagedFiles(), std::vector<std::string>{});
     temporary = temporaryFilesUnder(folder.path());

@@ -2,6 +2,7 @@
 // start this executable again as child processes; see ChildModes.h.
 #include "ChildModes.h"
 #include "ScratchMount.h"
+#include "support/RunAsNobody.h"
 
 #include <QApplication>
 
@@ -11,7 +12,7 @@ int main(int argc, char** argv) {
     enterPrivateMountNamespace();
     if (const auto exitCode = child_modes::runIfAsked(argc, argv))
         return *exitCode;
-    child_modes::dropPrivilegesIfAsked();
+    run_as_nobody::dropPrivilegesIfAsked();
 
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication application(argc, argv);
