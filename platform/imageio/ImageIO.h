@@ -10,7 +10,8 @@
 //   returned or written.
 // - An image declaring more than kMaxPixelCount pixels fails before any pixel is
 //   decoded (decompression bombs); its header still opens, so its size is known.
-// - libheif's and librsvg's own size caps are lifted ("unlimited"); ours applies.
+// - libheif's own size caps are lifted ("unlimited"); ours applies. librsvg keeps its
+//   XML parser's depth and entity limits, and resolves references against the SVG's folder.
 // - Output pixels are upright (EXIF orientation applied; libheif applies HEIF's
 //   rotation and mirror boxes itself); orientation 1 is recorded wherever EXIF or XMP
 //   record one, so nothing turns the pixels a second time.

@@ -369,8 +369,10 @@ VipsImagePtr ImageSource::Impl::load(const LoadParameters& parameters, std::stri
     // One policy for every loader: a truncated or corrupt image fails.
     if (has("fail_on")) g_object_set(operation, "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
     // libheif refuses images over its default security limits (large panoramas);
-    // our own pixel limit applies instead. SVG: files over 10 MB.
-    if ((family == "heif" || family == "svg") && has("unlimited")) g_object_set(operation, "unlimited", TRUE, nullptr);
+    // our own pixel limit applies instead. Never for SVG: there the flag lifts libxml2's
+    // nesting and entity limits, and a few kilobytes of nested groups overflow the stack
+    // or nested entities parse for minutes.
+    if (family == "heif" && has("unlimited")) g_object_set(operation, "unlimited", TRUE, nullptr);
     if (parameters.jpegShrink > 1 && has("shrink")) g_object_set(operation, "shrink", parameters.jpegShrink, nullptr);
     if (parameters.scale != 1.0 && has("scale")) g_object_set(operation, "scale", parameters.scale, nullptr);
 
@@ -411,7 +413,12 @@ std::shared_ptr<ImageSource> ImageSource::createWithURL(const std::filesystem::p
         }
         vips_error_clear();
     }
-    if (!nickname.empty() && familyOfLoader(nickname)) {
+    if (nickname == "svgload_source") {
+        // librsvg resolves an SVG's references to pictures beside it only when it knows
+        // the file, as viewers do; from a source it draws them transparent.
+        nickname = "svgload";
+        impl->input = Impl::Input::file;
+    } else if (!nickname.empty() && familyOfLoader(nickname)) {
         impl->input = Impl::Input::source;
     } else if (!endsWithBracket(path)) {
         // Loaders that only read files (ImageMagick, OpenEXR); the path has no trailing
