@@ -1,3 +1,5 @@
+#include "EventLoop.h"
+
 #include "Marrowvane/HapticFeedbackManager.h"
 #include "Marrowvane/Sound.h"
 #include "Marrowvane/SoundPlayer.h"
@@ -131,11 +133,14 @@ TEST(SoundResourcesTest, EveryEffectIsAShortWAVResource) {
     }
 }
 
-// Whatever the machine offers (here usually no audio device), playing never fails.
-TEST(SoundResourcesTest, RealPlayersNeverFail) {
+// Whatever the machine offers (here usually no audio device), a real player loads the
+// effect, plays or gives up, and is let go: clicks never pile up players.
+TEST(SoundResourcesTest, RealPlayersAreLetGoOnceTheyHaveEndedOrFailed) {
     Sound::click().play();
     Sound::success().play();
-    SUCCEED();
+    EXPECT_TRUE(runEventLoopUntil([] { return Sound::click().playerCount() == 0 && Sound::success().playerCount() == 0; },
+                                  std::chrono::seconds(10)))
+        << Sound::click().playerCount() << " click and " << Sound::success().playerCount() << " success players kept";
 }
 
 } // namespace
