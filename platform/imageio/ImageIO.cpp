@@ -2,12 +2,14 @@
 
 #include "platform/imageio/Formats.h"
 #include "platform/imageio/Metadata.h"
+#include "platform/imageio/VectorCodeLock.h"
 
 #include <vips/vips.h>
 #include <vips/vector.h>
 
 #include <cstdlib>
 #include <mutex>
+#include <string_view>
 
 namespace imageio {
 
@@ -55,6 +57,15 @@ const std::vector<ReadableType>& readableTypes() {
     return types;
 }
 
+// libvips' run-time compiled vector code resizes at a fraction of the plain code's
+// cost. It is used only where liborc's compiling and freeing are serialised (see
+// VectorCodeLock.h); MARROWVANE_VIPS_VECTOR=0 turns it off.
+bool vectorCodeWanted() {
+    const char* setting = std::getenv("MARROWVANE_VIPS_VECTOR");
+    if (setting && std::string_view(setting) == "0") return false;
+    return detail::vectorCodeIsSerialised();
+}
+
 } // namespace
 
 void initialize() {
@@ -66,11 +77,7 @@ void initialize() {
         vips_cache_set_max(0);
         vips_cache_set_max_mem(0);
         if (!std::getenv("VIPS_CONCURRENCY")) vips_concurrency_set(kVipsConcurrency);
-        // libvips' run-time compiled vector code (liborc 0.4.33 on Debian 12) crashes now
-        // and then when many threads build and release resize pipelines at once, as a
-        // batch does. The plain code is slower but never takes the process down.
-        // MARROWVANE_VIPS_VECTOR=1 turns it back on for measurements.
-        if (!std::getenv("MARROWVANE_VIPS_VECTOR")) vips_vector_set_enabled(FALSE);
+        if (!vectorCodeWanted()) vips_vector_set_enabled(FALSE);
         // A damaged file fails with an error of its own; libvips' per-tile warnings
         // about it would only repeat that on standard error.
         if (!std::getenv("MARROWVANE_VIPS_WARNINGS"))
