@@ -35,7 +35,7 @@ void validate(const BenchOptions& options) {
         return;
     if (options.sizePixels && options.sizePercent)
         throw UsageError("--size-pixels and --size-percent exclude each other");
-    if (options.outputDirectory.empty())
+    if (options.outputDirectory.empty() && !options.thumbnailPoints)
         throw UsageError("--out DIR is required");
     if (options.inputs.empty())
         throw UsageError("no INPUT given");
@@ -79,6 +79,14 @@ BenchOptions BenchOptions::parse(int argc, char** argv) {
             options.engineOnly = true;
         } else if (argument == "--list-types") {
             options.listTypes = true;
+        } else if (argument == "--thumbnails") {
+            options.thumbnailPoints = parseNumber<double>(argument, value());
+            requireRange(*options.thumbnailPoints > 0, argument, "a positive number of points");
+        } else if (argument == "--scale") {
+            options.thumbnailScale = parseNumber<double>(argument, value());
+            requireRange(options.thumbnailScale > 0, argument, "above 0");
+        } else if (argument == "--timeline") {
+            options.timelinePath = std::filesystem::path(value());
         } else if (argument == "--out") {
             options.outputDirectory = std::filesystem::absolute(std::filesystem::path(value()));
         } else if (argument == "--") {
@@ -98,6 +106,7 @@ const char* BenchOptions::usage() {
     return "usage: marrowvane-bench [--type IDENTIFIER] [--quality Q]\n"
            "                        [--resize-mode original|maxWidth|maxHeight|maxLongEdge|maxShortEdge]\n"
            "                        [--size-pixels N | --size-percent P] [--keep-metadata] [--threads N]\n"
-           "                        [--engine-only] --out DIR INPUT...\n"
+           "                        [--engine-only] [--timeline FILE] --out DIR INPUT...\n"
+           "       marrowvane-bench --thumbnails POINTS [--scale S] [--threads N] [--timeline FILE] INPUT...\n"
            "       marrowvane-bench --list-types\n";
 }

@@ -21,8 +21,11 @@ struct BenchOptions {
     bool keepMetadata = false;
     std::optional<int> threads;
     bool engineOnly = false;
+    std::optional<double> thumbnailPoints; // --thumbnails N: thumbnails of N x N points
+    double thumbnailScale = 2;           // --scale S, with --thumbnails
     bool listTypes = false;
     std::filesystem::path outputDirectory;
+    std::optional<std::filesystem::path> timelinePath; // --timeline FILE
     std::vector<std::filesystem::path> inputs;
 
     // A command line that cannot be run; what() says why.

@@ -19,9 +19,10 @@ std::int64_t fileSize(const std::filesystem::path& path) {
 } // namespace
 
 EngineRun::EngineRun(std::vector<std::filesystem::path> inputs, std::filesystem::path outputDirectory,
-                     uti::UTType type, ImageConverter::Configuration configuration, int threads)
+                     uti::UTType type, ImageConverter::Configuration configuration, int threads,
+                     Timeline* timeline)
     : inputs_(std::move(inputs)), outputDirectory_(std::move(outputDirectory)), type_(std::move(type)),
-      configuration_(std::move(configuration)), threads_(threads) {}
+      configuration_(std::move(configuration)), threads_(threads), timeline_(timeline) {}
 
 std::filesystem::path EngineRun::outputURL(const std::filesystem::path& source) const {
     std::filesystem::path name = source.stem();
@@ -34,6 +35,8 @@ std::filesystem::path EngineRun::outputURL(const std::filesystem::path& source) 
 BenchResult EngineRun::run() {
     const auto start = std::chrono::steady_clock::now();
     const std::vector<std::filesystem::path> sources = InputWalk::supportedImages(inputs_);
+    if (timeline_)
+        timeline_->recordMoment("imported");
 
     std::vector<char> succeeded(sources.size(), 0);
     std::mutex printing;
@@ -42,6 +45,7 @@ BenchResult EngineRun::run() {
     for (std::size_t position = sources.size(); position-- > 0;) {
         pool.start([&, position] {
             const auto& source = sources[position];
+            const double started = Timeline::secondsSinceProcessStart();
             try {
                 ImageConverter::convert(source, outputURL(source), type_, configuration_);
                 succeeded[position] = 1;
@@ -50,6 +54,8 @@ BenchResult EngineRun::run() {
                 std::cout << "Conversion failed for " << source.filename().string() << ": " << error.what()
                           << std::endl;
             }
+            if (timeline_)
+                timeline_->recordFile(source, started, Timeline::secondsSinceProcessStart());
         });
     }
     pool.waitForDone();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "marrowvane-bench/BenchResult.h"
+#include "marrowvane-bench/Timeline.h"
 #include "MarrowvaneKit/ImageConverter.h"
 
 #include <filesystem>
@@ -13,7 +14,7 @@
 class EngineRun {
 public:
     EngineRun(std::vector<std::filesystem::path> inputs, std::filesystem::path outputDirectory, uti::UTType type,
-              ImageConverter::Configuration configuration, int threads);
+              ImageConverter::Configuration configuration, int threads, Timeline* timeline = nullptr);
 
     BenchResult run();
 
@@ -25,4 +26,5 @@ private:
     uti::UTType type_;
     ImageConverter::Configuration configuration_;
     int threads_;
+    Timeline* timeline_;
 };

@@ -6,6 +6,7 @@
 #include "platform/appkit/ScriptedAlertPresenter.h"
 
 #include <QEventLoop>
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <chrono>
@@ -27,15 +28,23 @@ struct WrittenOutputs {
 
 } // namespace
 
-ModelRun::ModelRun(ViewModel& model, std::vector<std::filesystem::path> inputs)
-    : model_(model), inputs_(std::move(inputs)) {}
+ModelRun::ModelRun(ViewModel& model, std::vector<std::filesystem::path> inputs, Timeline* timeline)
+    : model_(model), inputs_(std::move(inputs)), timeline_(timeline) {}
 
 BenchResult ModelRun::run() {
     // The engine's convert as the run calls it, noting each output that was written;
     // failures pass through unchanged, so the run prints them as it always does.
     auto written = std::make_shared<WrittenOutputs>();
-    model_.setFileConverter([written](const std::filesystem::path& source, const std::filesystem::path& destination,
-                                      const uti::UTType& type, const ImageConverter::Configuration& configuration) {
+    model_.setFileConverter([written, timeline = timeline_](const std::filesystem::path& source,
+                                                            const std::filesystem::path& destination,
+                                                            const uti::UTType& type,
+                                                            const ImageConverter::Configuration& configuration) {
+        const double started = Timeline::secondsSinceProcessStart();
+        // A failed file is recorded too: its time was spent all the same.
+        const auto record = qScopeGuard([&] {
+            if (timeline)
+                timeline->recordFile(source, started, Timeline::secondsSinceProcessStart());
+        });
         ImageConverter::convert(source, destination, type, configuration);
         const std::lock_guard lock(written->mutex);
         written->paths.push_back(destination);
@@ -55,6 +64,8 @@ BenchResult ModelRun::run() {
         if (imported)
             return;
         imported = true;
+        if (timeline_)
+            timeline_->recordMoment("imported");
         runFiles = model_.files();
         model_.startConversion();
         if (!model_.isRunUnderWay())

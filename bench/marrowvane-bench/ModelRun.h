@@ -1,6 +1,7 @@
 #pragma once
 
 #include "marrowvane-bench/BenchResult.h"
+#include "marrowvane-bench/Timeline.h"
 
 #include <filesystem>
 #include <vector>
@@ -13,11 +14,12 @@ class ViewModel;
 // run ends. Runs the event loop of the calling (main) thread meanwhile.
 class ModelRun {
 public:
-    ModelRun(ViewModel& model, std::vector<std::filesystem::path> inputs);
+    ModelRun(ViewModel& model, std::vector<std::filesystem::path> inputs, Timeline* timeline = nullptr);
 
     BenchResult run();
 
 private:
     ViewModel& model_;
     std::vector<std::filesystem::path> inputs_;
+    Timeline* timeline_;
 };
