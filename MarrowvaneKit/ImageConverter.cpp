@@ -85,7 +85,9 @@ Size pixelSizeForOptions(const imageio::Properties& properties) {
     return asShown({*width, *height}, properties);
 }
 
-[[noreturn]] void fail(ImageConverterError error) { throw ImageConverterException(error); }
+[[noreturn]] void fail(ImageConverterError error, const std::string& cause = {}) {
+    throw ImageConverterException(error, cause);
+}
 
 // Image 0 of `source` into `destination`, through the image service. The caller makes
 // the destination before this opens the source: an unwritable type is reported even
@@ -103,7 +105,7 @@ void convertThroughImageService(const std::unique_ptr<imageio::ImageDestination>
                                                             configuration.shouldIncludeExifData);
     destination->addImageFromSource(*imageSource, 0, options);
     if (!destination->finalize())
-        fail(ImageConverterError::cannotFinalizeDestination);
+        fail(ImageConverterError::cannotFinalizeDestination, destination->errorDescription());
 }
 
 } // namespace

@@ -1,4 +1,5 @@
 #include "platform/imageio/ImageSource.h"
+#include "platform/imageio/JpegEndMarker.h"
 
 #include "platform/imageio/Formats.h"
 #include "platform/imageio/ImageIO.h"
@@ -138,6 +139,17 @@ std::optional<QByteArray> readWhole(const std::filesystem::path& path) {
     while (stream.read(chunk, sizeof chunk) || stream.gcount() > 0) bytes.append(chunk, qsizetype(stream.gcount()));
     if (stream.bad()) return std::nullopt;
     return bytes;
+}
+
+// The bytes of a sequential JPEG file that lacks its end marker, with the marker
+// restored when every row is there (see JpegEndMarker.h); nothing for any other file,
+// most of which are read no further than their last two bytes.
+std::optional<QByteArray> jpegWithEndMarkerRestored(const std::filesystem::path& path) {
+    qint64 fileSize = 0;
+    if (readTail(path, 2, fileSize) == QByteArray("\xff\xd9", 2)) return std::nullopt;
+    const auto data = readWhole(path);
+    if (!data) return std::nullopt;
+    return detail::sequentialJPEGWithEndMarkerRestored(*data);
 }
 
 QString colorModelOf(VipsInterpretation interpretation, int bands, bool hasAlpha) {
@@ -418,6 +430,10 @@ std::shared_ptr<ImageSource> ImageSource::createWithURL(const std::filesystem::p
         // the file, as viewers do; from a source it draws them transparent.
         nickname = "svgload";
         impl->input = Impl::Input::file;
+    } else if (auto restored = nickname == "jpegload_source" ? jpegWithEndMarkerRestored(path) : std::nullopt) {
+        impl->data = std::move(*restored);
+        nickname = "jpegload_buffer";
+        impl->input = Impl::Input::buffer;
     } else if (!nickname.empty() && familyOfLoader(nickname)) {
         impl->input = Impl::Input::source;
     } else if (!endsWithBracket(path)) {
@@ -468,6 +484,9 @@ std::shared_ptr<ImageSource> ImageSource::createWithData(const QByteArray& data)
     }
     const LoaderFamily* family = familyOfLoader(nickname);
     if (!family) return nullptr;
+    if (nickname == "jpegload_buffer") {
+        if (auto restored = detail::sequentialJPEGWithEndMarkerRestored(data)) impl->data = std::move(*restored);
+    }
     impl->input = Impl::Input::buffer;
     impl->loader = nickname;
     impl->family = family->family;

@@ -1,7 +1,10 @@
 #include "platform/webp/SourceFrames.h"
 
+#include "platform/imageio/JpegEndMarker.h"
+
 #include <webp/encode.h>
 
+#include <QFile>
 #include <QSize>
 
 #include <algorithm>
@@ -33,11 +36,30 @@ bool isAnimatedFormatLoader(const char* loader) {
 }
 
 // A truncated or damaged file fails rather than giving an image padded with grey.
-VipsImageRef load(const std::filesystem::path& url, bool allFrames) {
+// `restored`, when set, holds the bytes to decode in place of the file's.
+VipsImageRef load(const std::filesystem::path& url, const QByteArray* restored, bool allFrames) {
+    if (restored) {
+        return VipsImageRef(vips_image_new_from_buffer(restored->constData(), std::size_t(restored->size()), "",
+                                                       "fail_on", VIPS_FAIL_ON_ERROR, nullptr));
+    }
     VipsImage* image =
         allFrames ? vips_image_new_from_file(url.c_str(), "n", -1, "fail_on", VIPS_FAIL_ON_ERROR, nullptr)
                   : vips_image_new_from_file(url.c_str(), "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
     return VipsImageRef(image);
+}
+
+// The file's bytes when it is a sequential JPEG whose missing end marker the image
+// service restores (every row there), so this route reads it as every other does.
+std::shared_ptr<const QByteArray> restoredJPEG(const std::filesystem::path& url) {
+    QFile file(QString::fromStdString(url.string()));
+    if (!file.open(QIODevice::ReadOnly) || file.peek(2) != QByteArray("\xff\xd8", 2)) {
+        return nullptr;
+    }
+    if (!file.seek(file.size() - 2) || file.read(2) == QByteArray("\xff\xd9", 2) || !file.seek(0)) {
+        return nullptr;
+    }
+    std::optional<QByteArray> restored = imageio::detail::sequentialJPEGWithEndMarkerRestored(file.readAll());
+    return restored ? std::make_shared<const QByteArray>(std::move(*restored)) : nullptr;
 }
 
 // `out` is taken by reference so that it is read only after the operation has set it.
@@ -155,8 +177,14 @@ VipsImageRef resized(VipsImageRef frame, QSize size) {
 // shrinks JPEG, WebP and HEIF while decoding and never holds the full-size pixels, which
 // takes a fraction of the time and memory of resizing the whole decoded image. It turns
 // the image upright and scales transparent images premultiplied, as the frames need.
-VipsImageRef shrunkOnLoad(const std::filesystem::path& url, QSize size) {
+VipsImageRef shrunkOnLoad(const std::filesystem::path& url, const QByteArray* restored, QSize size) {
     VipsImage* out = nullptr;
+    if (restored) {
+        return apply(vips_thumbnail_buffer(const_cast<char*>(restored->constData()), std::size_t(restored->size()), &out,
+                                           size.width(), "height", size.height(), "size", VIPS_SIZE_FORCE, "fail_on",
+                                           VIPS_FAIL_ON_ERROR, nullptr),
+                     out);
+    }
     return apply(vips_thumbnail(url.c_str(), &out, size.width(), "height", size.height(), "size", VIPS_SIZE_FORCE,
                                 "fail_on", VIPS_FAIL_ON_ERROR, nullptr),
                  out);
@@ -166,7 +194,8 @@ VipsImageRef shrunkOnLoad(const std::filesystem::path& url, QSize size) {
 
 std::optional<SourceFrames> SourceFrames::open(const std::filesystem::path& url,
                                                std::optional<QSizeF> maxPixelSize) {
-    VipsImageRef image = load(url, false);
+    const std::shared_ptr<const QByteArray> restored = restoredJPEG(url);
+    VipsImageRef image = load(url, restored.get(), false);
     if (!image) {
         vips_error_clear();
         return std::nullopt;
@@ -179,7 +208,7 @@ std::optional<SourceFrames> SourceFrames::open(const std::filesystem::path& url,
         return std::nullopt;
     }
     if (animated) {
-        image = load(url, true);
+        image = load(url, nullptr, true);
     } else {
         VipsImage* out = nullptr;
         image = apply(vips_autorot(image.get(), &out, nullptr), out);
@@ -190,6 +219,7 @@ std::optional<SourceFrames> SourceFrames::open(const std::filesystem::path& url,
     }
 
     SourceFrames frames;
+    frames.restoredBytes_ = restored;
     frames.sourceFrameHeight_ = animated ? vips_image_get_page_height(image.get()) : image->Ysize;
     frames.count_ = image->Ysize / frames.sourceFrameHeight_;
     frames.delays_ = delaysOf(image.get(), frames.count_);
@@ -206,7 +236,7 @@ std::optional<SourceFrames> SourceFrames::open(const std::filesystem::path& url,
     if (!animated && (size.width() != image->Xsize || size.height() != image->Ysize)) {
         // The source's own profile (kept above) still decides what toRGBA does with
         // the colours; the thumbnail has converted a CMYK source to sRGB already.
-        image = shrunkOnLoad(url, size);
+        image = shrunkOnLoad(url, restored.get(), size);
         if (!image) {
             vips_error_clear();
             return std::nullopt;

@@ -44,6 +44,9 @@ public:
 private:
     SourceFrames() = default;
 
+    // The bytes the frames decode from when they are not the file's own (a JPEG whose
+    // missing end marker was restored); libvips reads them for as long as frames_ lives.
+    std::shared_ptr<const QByteArray> restoredBytes_;
     std::shared_ptr<VipsImage> frames_; // all frames stacked vertically, RGBA, source size
     int sourceFrameHeight_ = 0;
     int width_ = 0;

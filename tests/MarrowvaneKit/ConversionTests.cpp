@@ -149,6 +149,28 @@ TEST_F(Conversion, FailedConversionLeavesTheExistingFileIntact) {
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"out.jpg", "photo.jpg", "truncated.jpg"}));
 }
 
+// Cameras and cut copies sometimes leave off a JPEG's end marker after the last row.
+TEST_F(Conversion, AJPEGWithoutItsEndMarkerConvertsToEveryRouteWhileOneMissingRowsNamesTheCause) {
+    test_images::writeJPEG(source, 160, 120);
+    const std::string whole = test_images::readBytes(source);
+    ASSERT_EQ(whole.substr(whole.size() - 2), "\xff\xd9");
+    const auto noEndMarker = folder / "no-end-marker.jpg";
+    test_images::writeBytes(noEndMarker, whole.substr(0, whole.size() - 2));
+    const auto cut = folder / "cut.jpg";
+    test_images::writeBytes(cut, whole.substr(0, whole.size() - 40));
+
+    for (const uti::UTType& type : {uti::UTType::png(), uti::UTType::heic(), uti::UTType::webp(), ImageConverter::avifType()}) {
+        SCOPED_TRACE(type.identifier());
+        const auto output = folder / ("out." + type.preferredFilenameExtension());
+        EXPECT_EQ(failureOf([&] { ImageConverter::convert(noEndMarker, output, type, originalSize); }), "(no failure)");
+        EXPECT_EQ(ImageConverter::sourcePixelSize(output), (Size{160, 120}));
+    }
+    const std::string failure =
+        failureOf([&] { ImageConverter::convert(cut, folder / "cut.png", uti::UTType::png(), originalSize); });
+    EXPECT_EQ(failure.rfind("Cannot finalize destination. (", 0), 0u) << failure;
+    EXPECT_NE(failure.find("Premature end of input file"), std::string::npos) << failure;
+}
+
 TEST_F(Conversion, AFullDiskReportsTheSystemsReasonAndKeepsTheExistingFile) {
     const auto output = folder / "out.jpg";
     test_images::writeBytes(output, "precious contents");
