@@ -6,6 +6,7 @@
 #include "platform/webp/WebPCoder.h"
 
 #include <algorithm>
+#include <string>
 
 namespace {
 
@@ -51,9 +52,10 @@ QByteArray ImageConverter::encodeWebP(const std::filesystem::path& source, Resiz
     if (const std::optional<double> limit = sizeType.maxPixelSize(mode, pixelDimensions(*opened))) {
         options.maxPixelSize = QSizeF(*limit, *limit);
     }
-    std::optional<QByteArray> bytes = webp::WebPCoder::shared().encode(webp::Image(source), options);
+    std::string failure;
+    std::optional<QByteArray> bytes = webp::WebPCoder::shared().encode(webp::Image(source), options, &failure);
     if (!bytes) {
-        throw ImageConverterException(ImageConverterError::cannotConvertToWebP);
+        throw ImageConverterException(ImageConverterError::cannotConvertToWebP, failure);
     }
     return std::move(*bytes);
 }

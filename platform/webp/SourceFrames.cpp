@@ -1,6 +1,7 @@
 #include "platform/webp/SourceFrames.h"
 
 #include "platform/imageio/JpegEndMarker.h"
+#include "platform/webp/GifFrameCount.h"
 
 #include <webp/encode.h>
 
@@ -60,6 +61,17 @@ std::shared_ptr<const QByteArray> restoredJPEG(const std::filesystem::path& url)
     }
     std::optional<QByteArray> restored = imageio::detail::sequentialJPEGWithEndMarkerRestored(file.readAll());
     return restored ? std::make_shared<const QByteArray>(std::move(*restored)) : nullptr;
+}
+
+// The frame count of a GIF holding more frames than libvips decoded (`pageCount`);
+// nothing for every other file. An animation is never cut short without a word.
+std::optional<int> framesBeyondDecoder(const std::filesystem::path& url, int pageCount) {
+    QFile file(QString::fromStdString(url.string()));
+    if (!file.open(QIODevice::ReadOnly) || !file.peek(4).startsWith("GIF8")) {
+        return std::nullopt;
+    }
+    const std::optional<int> frames = gifFrameCount(file.readAll());
+    return frames && *frames > pageCount ? frames : std::nullopt;
 }
 
 // `out` is taken by reference so that it is read only after the operation has set it.
@@ -192,8 +204,8 @@ VipsImageRef shrunkOnLoad(const std::filesystem::path& url, const QByteArray* re
 
 } // namespace
 
-std::optional<SourceFrames> SourceFrames::open(const std::filesystem::path& url,
-                                               std::optional<QSizeF> maxPixelSize) {
+std::optional<SourceFrames> SourceFrames::open(const std::filesystem::path& url, std::optional<QSizeF> maxPixelSize,
+                                               std::string* failure) {
     const std::shared_ptr<const QByteArray> restored = restoredJPEG(url);
     VipsImageRef image = load(url, restored.get(), false);
     if (!image) {
@@ -208,6 +220,13 @@ std::optional<SourceFrames> SourceFrames::open(const std::filesystem::path& url,
         return std::nullopt;
     }
     if (animated) {
+        if (const std::optional<int> frameCount = framesBeyondDecoder(url, pageCount)) {
+            if (failure) {
+                *failure = "the GIF has " + std::to_string(*frameCount) + " frames; only the first " +
+                           std::to_string(pageCount) + " can be read";
+            }
+            return std::nullopt;
+        }
         image = load(url, nullptr, true);
     } else {
         VipsImage* out = nullptr;

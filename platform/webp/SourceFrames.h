@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 #include <vector>
 
 namespace webp {
@@ -24,9 +25,10 @@ public:
     // width() × height() pixels of 4 bytes, rows without padding.
     using Pixels = std::unique_ptr<std::uint8_t[], FreeWithGLib>;
 
-    // Nothing when the file cannot be read as an image.
-    static std::optional<SourceFrames> open(const std::filesystem::path& url,
-                                            std::optional<QSizeF> maxPixelSize);
+    // Nothing when the file cannot be read as an image; `failure`, when given, then
+    // says why where more is known than that.
+    static std::optional<SourceFrames> open(const std::filesystem::path& url, std::optional<QSizeF> maxPixelSize,
+                                            std::string* failure = nullptr);
 
     int width() const { return width_; }
     int height() const { return height_; }

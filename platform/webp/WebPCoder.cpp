@@ -139,12 +139,12 @@ WebPCoder& WebPCoder::shared() {
     return coder;
 }
 
-std::optional<QByteArray> WebPCoder::encode(const Image& image, const Options& options) const {
+std::optional<QByteArray> WebPCoder::encode(const Image& image, const Options& options, std::string* failure) const {
     const std::optional<WebPConfig> config = encoderConfig(options);
     if (!config) {
         return std::nullopt;
     }
-    const std::optional<SourceFrames> frames = SourceFrames::open(image.url(), options.maxPixelSize);
+    const std::optional<SourceFrames> frames = SourceFrames::open(image.url(), options.maxPixelSize, failure);
     if (!frames) {
         return std::nullopt;
     }

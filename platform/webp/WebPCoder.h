@@ -6,6 +6,7 @@
 #include <QByteArray>
 
 #include <optional>
+#include <string>
 
 namespace webp {
 
@@ -18,8 +19,9 @@ public:
     static WebPCoder& shared();
 
     // The WebP bytes, or nothing when the file cannot be read or encoded, or when the
-    // scaled image is larger than WebP allows (16383 pixels a side).
-    std::optional<QByteArray> encode(const Image& image, const Options& options) const;
+    // scaled image is larger than WebP allows (16383 pixels a side). `failure`, when
+    // given, says why where more is known (an animation longer than can be decoded).
+    std::optional<QByteArray> encode(const Image& image, const Options& options, std::string* failure = nullptr) const;
 
 private:
     WebPCoder();

@@ -264,6 +264,34 @@ TEST_F(WebPCoderTest, UnusableSourcesGiveNothing) {
     }
 }
 
+// A 2 x 2 GIF animation of `frames` frames, black and white in turn, written with the
+// smallest LZW streams, so thousands of frames take a few bytes each.
+std::string gifAnimation(int frames) {
+    std::string gif("GIF89a\x02\x00\x02\x00\xf1\x00\x00", 13);
+    gif += std::string("\x00\x00\x00\xff\xff\xff\xff\x00\x00\x00\x00\xff", 12);
+    gif += std::string("\x21\xff\x0bNETSCAPE2.0\x03\x01\x00\x00\x00", 19);
+    for (int index = 0; index < frames; ++index) {
+        gif += std::string("\x21\xf9\x04\x00\x02\x00\x00\x00", 8);
+        gif += std::string("\x2c\x00\x00\x00\x00\x02\x00\x02\x00\x00\x02\x03", 12);
+        gif += index % 2 ? std::string("\x4c\x12\x05\x00", 4) : std::string("\x04\x00\x05\x00", 4);
+    }
+    return gif + ";";
+}
+
+TEST_F(WebPCoderTest, AnAnimationLongerThanTheDecoderReadsFailsAndSaysWhy) {
+    const fs::path longest = folder / "5000-frames.gif";
+    std::ofstream(longest, std::ios::binary) << gifAnimation(5000);
+    std::string failure;
+    EXPECT_FALSE(WebPCoder::shared().encode(webp::Image(longest), {}, &failure));
+    EXPECT_EQ(failure, "the GIF has 5000 frames; only the first 4097 can be read");
+
+    const fs::path shorter = folder / "5-frames.gif";
+    std::ofstream(shorter, std::ios::binary) << gifAnimation(5);
+    const std::optional<QByteArray> bytes = WebPCoder::shared().encode(webp::Image(shorter), {});
+    ASSERT_TRUE(bytes);
+    EXPECT_EQ(inspect(*bytes).frames, 5);
+}
+
 TEST_F(WebPCoderTest, SharedInstanceServesManyThreadsAtOnce) {
     const fs::path source = save(card(300, 200), "card.png");
     const std::optional<QByteArray> expected = WebPCoder::shared().encode(webp::Image(source), {0.5, {}});
