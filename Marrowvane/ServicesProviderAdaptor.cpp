@@ -1,8 +1,10 @@
 #include "Marrowvane/ServicesProviderAdaptor.h"
 
-#include "Marrowvane/ServicesProvider.h"
+#include <utility>
 
-ServicesProviderAdaptor::ServicesProviderAdaptor(QObject* host, ServicesProvider& provider)
-    : QDBusAbstractAdaptor(host), m_provider(provider) {}
+ServicesProviderAdaptor::ServicesProviderAdaptor(QObject* host, std::function<void(const QStringList&)> openFile)
+    : QDBusAbstractAdaptor(host), m_openFile(std::move(openFile)) {}
 
-void ServicesProviderAdaptor::openFile(const QStringList& urls) { m_provider.openFile(urls); }
+void ServicesProviderAdaptor::openFile(const QStringList& urls) {
+    if (m_openFile) m_openFile(urls);
+}

@@ -3,7 +3,7 @@
 #include <QDBusAbstractAdaptor>
 #include <QStringList>
 
-class ServicesProvider;
+#include <functional>
 
 // The application's own D-Bus interface, beside org.freedesktop.Application on the
 // application's object path: the Services method "openFile", taking URL strings.
@@ -13,11 +13,13 @@ class ServicesProviderAdaptor : public QDBusAbstractAdaptor {
     Q_CLASSINFO("D-Bus Interface", "org.marrowvane.Marrowvane.Services")
 
 public:
-    ServicesProviderAdaptor(QObject* host, ServicesProvider& provider);
+    // `openFile` reaches the application's ServicesProvider, which exists once
+    // launching has finished.
+    ServicesProviderAdaptor(QObject* host, std::function<void(const QStringList&)> openFile);
 
 public slots:
     void openFile(const QStringList& urls);
 
 private:
-    ServicesProvider& m_provider;
+    std::function<void(const QStringList&)> m_openFile;
 };
