@@ -13,6 +13,8 @@ foreach(file
     share/dbus-1/services/${APP_ID}.service
     share/kio/servicemenus/${APP_ID}.servicemenu.desktop
     share/nemo/actions/${APP_ID}.nemo_action
+    share/icons/hicolor/scalable/apps/${APP_ID}.svg
+    share/icons/hicolor/256x256/apps/${APP_ID}.png
     "share/marrowvane/file-manager-scripts/Convert with Marrowvane")
   if(NOT EXISTS "${PREFIX}/${file}")
     message(FATAL_ERROR "not installed: ${file}")
