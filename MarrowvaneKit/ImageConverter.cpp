@@ -253,5 +253,10 @@ imageio::Properties ImageConverter::destinationOptions(const imageio::ImageSourc
         options.insert(imageio::kImagePropertyExifDictionary, imageio::nullValue());
     for (const auto& key : strippedMetadataKeys())
         options.insert(key, imageio::nullValue());
+    // Beyond the listed keys: IPTC and XMP name people and places too (By-line, City,
+    // Caption; dc:creator, photoshop:City, Iptc4xmpCore:Location), which a user who
+    // removes metadata expects gone. The colour profile is no metadata here and stays.
+    options.insert(imageio::kImagePropertyIPTCDictionary, imageio::nullValue());
+    options.insert(imageio::kImageMetadataShouldExcludeXMP, true);
     return options;
 }

@@ -54,5 +54,6 @@ const QString kImagePropertyTIFFOrientation = QStringLiteral("Orientation");
 
 const QString kImageDestinationImageMaxPixelSize = QStringLiteral("kCGImageDestinationImageMaxPixelSize");
 const QString kImageDestinationLossyCompressionQuality = QStringLiteral("kCGImageDestinationLossyCompressionQuality");
+const QString kImageMetadataShouldExcludeXMP = QStringLiteral("kCGImageMetadataShouldExcludeXMP");
 
 } // namespace imageio

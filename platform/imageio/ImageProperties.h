@@ -78,5 +78,7 @@ extern const QString kImagePropertyTIFFOrientation;
 extern const QString kImageDestinationImageMaxPixelSize;
 // A double from 0 to 1, mapped onto each writer's own quality scale.
 extern const QString kImageDestinationLossyCompressionQuality;
+// A bool: true writes no XMP packet at all (the source's is dropped whole).
+extern const QString kImageMetadataShouldExcludeXMP;
 
 } // namespace imageio

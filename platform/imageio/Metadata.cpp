@@ -419,6 +419,7 @@ SourceMetadata outputMetadata(const SourceMetadata& source, const Properties& so
     }
     // {IPTC}
     if (isNulled(options, kImagePropertyIPTCDictionary)) out.iptc.clear();
+    if (options.value(kImageMetadataShouldExcludeXMP).toBool()) out.xmp.clear();
 
     // The pixels are written upright.
     auto orientation = exif.findKey(Exiv2::ExifKey("Exif.Image.Orientation"));

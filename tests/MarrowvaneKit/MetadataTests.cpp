@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+#include <exiv2/exiv2.hpp>
+
 namespace {
 
 using Configuration = ImageConverter::Configuration;
@@ -101,16 +103,66 @@ TEST_F(Metadata, KeptOptionsPassEverySourcePropertyAndTheConfigurationWins) {
     EXPECT_LT(low.size(), high.size());
 }
 
-TEST_F(Metadata, StrippedOptionsNullTheListedKeysOnly) {
+TEST_F(Metadata, StrippedOptionsNullTheListedKeysAndIPTCAndDropXMP) {
     const auto imageSource = imageio::ImageSource::createWithURL(source);
     ASSERT_TRUE(imageSource);
     const auto options = ImageConverter::destinationOptions(*imageSource, ResizeMode::original,
                                                             PixelSize::SizeType::custom(), std::nullopt, false);
     ASSERT_EQ(ImageConverter::strippedMetadataKeys().size(), 13u);
-    EXPECT_EQ(options.size(), 14);
+    EXPECT_EQ(options.size(), 16);
     EXPECT_TRUE(imageio::isNullValue(options.value(imageio::kImagePropertyExifDictionary)));
     for (const auto& key : ImageConverter::strippedMetadataKeys())
         EXPECT_TRUE(imageio::isNullValue(options.value(key))) << key.toStdString();
+    EXPECT_TRUE(imageio::isNullValue(options.value(imageio::kImagePropertyIPTCDictionary)));
+    EXPECT_TRUE(options.value(imageio::kImageMetadataShouldExcludeXMP).toBool());
+}
+
+// Names of people and places as editors and agencies write them into XMP and IPTC.
+void writeNamesAndPlaces(const std::filesystem::path& path) {
+    auto image = Exiv2::ImageFactory::open(path.string());
+    image->readMetadata();
+    Exiv2::XmpData& xmp = image->xmpData();
+    xmp["Xmp.dc.creator"] = "Jane Roe";
+    xmp["Xmp.photoshop.City"] = "Lyon";
+    xmp["Xmp.iptc.Location"] = "Rue Merciere";
+    Exiv2::IptcData& iptc = image->iptcData();
+    iptc["Iptc.Application2.Byline"] = "Jane Roe";
+    iptc["Iptc.Application2.City"] = "Lyon";
+    iptc["Iptc.Application2.Caption"] = "At home";
+    image->writeMetadata();
+}
+
+// Every XMP and IPTC value exiv2 reads from a file, as "key=value" lines, then the
+// file's own bytes (where exiv2 reads no metadata, as from HEIC, the XMP packet is
+// plain text in them).
+std::string namesAndPlacesIn(const std::filesystem::path& path) {
+    Exiv2::enableBMFF(true);
+    auto image = Exiv2::ImageFactory::open(path.string());
+    image->readMetadata();
+    std::string text = test_images::readBytes(path) + "\n";
+    for (const auto& datum : image->xmpData())
+        text += datum.key() + "=" + datum.toString() + "\n";
+    for (const auto& datum : image->iptcData())
+        text += datum.key() + "=" + datum.toString() + "\n";
+    return text;
+}
+
+TEST_F(Metadata, StrippedLeavesNoNamesOrPlacesInXMPOrIPTCWhileKeptCarriesThem) {
+    writeNamesAndPlaces(source);
+    ASSERT_NE(namesAndPlacesIn(source).find("Iptc.Application2.Caption=At home"), std::string::npos);
+    for (const uti::UTType& type : {uti::UTType::jpeg(), uti::UTType::png(), uti::UTType::heic()}) {
+        SCOPED_TRACE(type.identifier());
+        const auto output = folder / ("out." + type.preferredFilenameExtension());
+        for (const Configuration& configuration : {Configuration{ResizeMode::original, PixelSize::custom(), 0.8, false},
+                                                   Configuration{ResizeMode::maxLongEdge, PixelSize::custom(32), 0.8, false}}) {
+            ImageConverter::convert(source, output, type, configuration);
+            const std::string left = namesAndPlacesIn(output);
+            for (const char* personal : {"Jane Roe", "Lyon", "Rue Merciere", "At home"})
+                EXPECT_EQ(left.find(personal), std::string::npos) << personal << " in\n" << left;
+        }
+        ImageConverter::convert(source, output, type, {ResizeMode::original, PixelSize::custom(), 0.8, true});
+        EXPECT_NE(namesAndPlacesIn(output).find("Jane Roe"), std::string::npos);
+    }
 }
 
 } // namespace
