@@ -1,0 +1,5 @@
+#include "Marrowvane/ScrollWheelHandler.h"
+
+MonitorView* ScrollWheelHandler::makeView(QWidget& parent) const { return new MonitorView(onScroll, &parent); }
+
+void ScrollWheelHandler::updateView(MonitorView& view) const { view.setOnScroll(onScroll); }
