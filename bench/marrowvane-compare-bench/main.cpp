@@ -1,0 +1,190 @@
+// Compare view timings: the pause while the view decodes its original, and the cost
+// of one frame of divider drag, pan and zoom (spring frames included) in a large
+// window. Each frame is painted synchronously (QWidget::repaint) over what the change
+// asks to repaint: the whole view for zoom and pan, the swept strip for the divider.
+//
+//   marrowvane-compare-bench PHOTO [PHOTO...] [--size 2560x1440] [--frames 120]
+//
+// Every PHOTO is timed for the decode; the first one also for the frames, with its
+// preview converted to JPEG by the engine as the window would.
+#include "Marrowvane/CompareDivider.h"
+#include "Marrowvane/CompareView.h"
+#include "Marrowvane/ImagePyramid.h"
+#include "Marrowvane/ViewModel.h"
+#include "platform/defaults/UserDefaults.h"
+#include "platform/imageio/ImageSource.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <numeric>
+#include <vector>
+
+namespace {
+
+struct Figures {
+    double mean = 0, p95 = 0, max = 0;
+};
+
+Figures summarise(std::vector<double> times) {
+    if (times.empty())
+        return {};
+    std::sort(times.begin(), times.end());
+    const double mean = std::accumulate(times.begin(), times.end(), 0.0) / double(times.size());
+    return {mean, times[std::min(times.size() - 1, std::size_t(double(times.size()) * 0.95))], times.back()};
+}
+
+void report(const char* name, const std::vector<double>& times) {
+    const Figures f = summarise(times);
+    std::printf("  %-28s %4zu frames  mean %6.2f ms  p95 %6.2f ms  max %6.2f ms\n", name, times.size(), f.mean, f.p95,
+                f.max);
+}
+
+// Paints `region` of the widget (all of it by default) at once and returns how long
+// that took: the view, its labels, badge and divider, and the window under them.
+double timedRepaint(QWidget& widget, const QRegion& region = QRegion()) {
+    QElapsedTimer timer;
+    timer.start();
+    if (region.isEmpty())
+        widget.repaint();
+    else
+        widget.repaint(region);
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
+// Repaints every frame the springs produce until they rest.
+void springFrames(CompareView& view, std::vector<double>& times) {
+    QElapsedTimer guard;
+    guard.start();
+    while (view.isAnimating() && guard.elapsed() < 5000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        times.push_back(timedRepaint(view));
+    }
+}
+
+void timeDecode(const std::filesystem::path& photo, ViewModel& model) {
+    const ImageFile file(photo);
+    QElapsedTimer timer;
+    timer.start();
+    std::optional<QImage> image = imageio::ImageSource::createWithURL(file.url)->createImageAtIndex(0);
+    const double decode = double(timer.nsecsElapsed()) / 1e6;
+    timer.restart();
+    ImagePyramid pyramid(std::move(*image));
+    const double copies = double(timer.nsecsElapsed()) / 1e6;
+    timer.restart();
+    CompareView view(file, model);
+    const double creation = double(timer.nsecsElapsed()) / 1e6;
+    std::printf("%s (%.0f x %.0f): decode %.0f ms + smaller copies %.0f ms; view creation in all %.0f ms\n",
+                photo.filename().c_str(), file.dimensions.width, file.dimensions.height, decode, copies, creation);
+}
+
+void timeFrames(const std::filesystem::path& photo, ViewModel& model, QSize windowSize, int frames) {
+    QWidget window;
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.resize(windowSize);
+    QPalette black = window.palette();
+    black.setColor(QPalette::Window, Qt::black);
+    window.setPalette(black);
+    window.setAutoFillBackground(true);
+    auto* view = new CompareView(ImageFile(photo), model, HapticFeedbackManager(), &window);
+    view->setGeometry(QRect(QPoint(0, 0), windowSize).adjusted(8, 8, -8, -60));
+    QSignalSpy loaded(view, &CompareView::previewLoaded);
+    QElapsedTimer timer;
+    timer.start();
+    window.show();
+    if (!loaded.wait(120000)) {
+        std::printf("no preview arrived\n");
+        return;
+    }
+    std::printf("preview (JPEG) ready after %.0f ms, off the main thread\n", double(timer.nsecsElapsed()) / 1e6);
+    // The original's smaller copies arrive from a pool thread shortly after.
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 1500 || view->isAnimating())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+
+    const QSizeF area = view->areaSize();
+    std::vector<double> drag, pan, zoom, zoomSprings;
+    for (int i = 0; i < frames; ++i) {
+        // What a divider move repaints: the strip it swept and where the divider was and is.
+        const QRect before = view->divider().geometry();
+        view->dragDivider(QPointF(area.width() * (0.1 + 0.8 * i / frames), area.height() / 2));
+        const QRect after = view->divider().geometry();
+        drag.push_back(timedRepaint(*view, QRegion(before.united(after))));
+    }
+    view->endDividerDrag();
+
+    view->setScale(3, QPointF(area.width() * 0.7, area.height() * 0.4));
+    view->clampOffset();
+    springFrames(*view, zoomSprings);
+    for (int i = 0; i < frames; ++i) {
+        // A pan as the mouse gives it: the offset follows on its spring, one frame per event.
+        const double t = double(i) / frames;
+        QMouseEvent press(QEvent::MouseMove, QPointF(area.width() / 2 + 300 * t, area.height() / 2 + 150 * t),
+                          QPointF(), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        if (i == 0) {
+            QMouseEvent down(QEvent::MouseButtonPress, QPointF(area.width() / 2, area.height() / 2), QPointF(),
+                             Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(view, &down);
+        }
+        QApplication::sendEvent(view, &press);
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+        pan.push_back(timedRepaint(*view));
+    }
+    QMouseEvent up(QEvent::MouseButtonRelease, QPointF(area.width() / 2 + 300, area.height() / 2 + 150), QPointF(),
+                   Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(view, &up);
+    springFrames(*view, pan);
+
+    for (int i = 0; i < frames; ++i) {
+        view->setScale(1 + 9.0 * (i % 40) / 40, QPointF(area.width() * 0.3, area.height() * 0.6));
+        zoom.push_back(timedRepaint(*view));
+    }
+    view->resetZoom();
+    springFrames(*view, zoomSprings);
+
+    std::printf("frames in a %d x %d window (%.0f x %.0f area):\n", windowSize.width(), windowSize.height(),
+                area.width(), area.height());
+    report("divider drag", drag);
+    report("pan (with spring frames)", pan);
+    report("zoom steps", zoom);
+    report("zoom spring frames", zoomSprings);
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication application(argc, argv);
+    QTemporaryDir settings;
+    defaults::UserDefaults::resetStandardForTesting(settings.filePath(QStringLiteral("defaults.ini")));
+    std::vector<std::filesystem::path> photos;
+    QSize windowSize(2560, 1440);
+    int frames = 120;
+    const QStringList arguments = application.arguments();
+    for (int i = 1; i < arguments.size(); ++i) {
+        if (arguments[i] == QLatin1String("--size") && i + 1 < arguments.size()) {
+            const QStringList parts = arguments[++i].split(QLatin1Char('x'));
+            windowSize = QSize(parts.value(0).toInt(), parts.value(1).toInt());
+        } else if (arguments[i] == QLatin1String("--frames") && i + 1 < arguments.size()) {
+            frames = arguments[++i].toInt();
+        } else {
+            photos.emplace_back(arguments[i].toStdString());
+        }
+    }
+    if (photos.empty()) {
+        std::fprintf(stderr, "usage: marrowvane-compare-bench PHOTO [PHOTO...] [--size WxH] [--frames N]\n");
+        return 2;
+    }
+    ViewModel model;
+    model.setFileType(uti::UTType::jpeg());
+    model.setResizeMode(ResizeMode::original);
+    for (const auto& photo : photos)
+        timeDecode(photo, model);
+    timeFrames(photos.front(), model, windowSize, frames);
+    return 0;
+}
