@@ -2,6 +2,47 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="de_DE">
 <context>
+    <name>CompareDivider</name>
+    <message>
+        <source>Divider</source>
+        <translation>Trennlinie</translation>
+    </message>
+    <message>
+        <source>Drag to compare the original with the converted image; Left and Right arrows move it.</source>
+        <translation>Ziehen, um das Original mit dem konvertierten Bild zu vergleichen; die Pfeiltasten nach links und rechts verschieben sie.</translation>
+    </message>
+</context>
+<context>
+    <name>CompareLabel</name>
+    <message>
+        <source> x </source>
+        <translation> x </translation>
+    </message>
+    <message>
+        <source>: </source>
+        <translation>: </translation>
+    </message>
+</context>
+<context>
+    <name>CompareView</name>
+    <message>
+        <source>Compare Original and Converted Image</source>
+        <translation>Original und konvertiertes Bild vergleichen</translation>
+    </message>
+    <message>
+        <source>Plus and minus zoom, 0 resets the zoom, Left and Right arrows show the previous and next image.</source>
+        <translation>Plus und Minus zoomen, 0 setzt den Zoom zurück, die Pfeiltasten nach links und rechts zeigen das vorherige und das nächste Bild.</translation>
+    </message>
+    <message>
+        <source>Before</source>
+        <translation>Vorher</translation>
+    </message>
+    <message>
+        <source>After</source>
+        <translation>Nachher</translation>
+    </message>
+</context>
+<context>
     <name>DirectoryPermissionManager</name>
     <message>
         <source>Grant access to save converted images to:
@@ -51,6 +92,13 @@
         <source>Select</source>
         <extracomment>Prompt of select output directory open panel</extracomment>
         <translation>Auswählen</translation>
+    </message>
+</context>
+<context>
+    <name>ZoomBadge</name>
+    <message>
+        <source>Zoom %1</source>
+        <translation>Zoom %1</translation>
     </message>
 </context>
 </TS>
