@@ -1,5 +1,6 @@
 #include "Marrowvane/MainWindow.h"
 
+#include "Marrowvane/ContentView.h"
 #include "Marrowvane/Theme.h"
 #include "Marrowvane/ViewModel.h"
 #include "platform/appkit/DarkAppearance.h"
@@ -22,8 +23,4 @@ MainWindow::MainWindow(ViewModel& viewModel, QWidget* parent) : QMainWindow(pare
     centralWidget()->setMinimumSize(minimumContentSize);
 }
 
-QWidget* MainWindow::makeContent(ViewModel& /*viewModel*/) {
-    auto* content = new QWidget(this);
-    content->setObjectName(QStringLiteral("content"));
-    return content;
-}
+QWidget* MainWindow::makeContent(ViewModel& viewModel) { return new ContentView(viewModel, this); }

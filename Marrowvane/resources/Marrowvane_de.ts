@@ -24,6 +24,13 @@
     </message>
 </context>
 <context>
+    <name>CompareOverlay</name>
+    <message>
+        <source>Close Preview</source>
+        <translation>Vorschau schließen</translation>
+    </message>
+</context>
+<context>
     <name>CompareView</name>
     <message>
         <source>Compare Original and Converted Image</source>
@@ -53,6 +60,13 @@
     <message>
         <source>Grant Access</source>
         <translation>Zugriff gewähren</translation>
+    </message>
+</context>
+<context>
+    <name>ImageArea</name>
+    <message>
+        <source>Drop Images Here</source>
+        <translation>Bilder hier ablegen</translation>
     </message>
 </context>
 <context>

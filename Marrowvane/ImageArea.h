@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QWidget>
+
+class CompareOverlay;
+class DropOutline;
+class QScrollArea;
+class StyledButton;
+class ViewModel;
+namespace ui {
+class CornerMask;
+class TransitionPlayer;
+}
+
+// The upper part of the main window: the scrolling tile grid on black with the tiled
+// background pattern, all inside rounded corners of radius 10, with the compare
+// overlay over it while a file is previewed, the drop outline and drop effect, and
+// the "Drop Images Here" prompt (shown in an empty window, and while a drop is
+// targeted). A click on the prompt, or Space on it, opens the import panel.
+class ImageArea : public QWidget {
+    Q_OBJECT
+public:
+    explicit ImageArea(ViewModel& viewModel, QWidget* parent = nullptr);
+    ~ImageArea() override;
+
+    void setTargeted(bool targeted);
+
+    QScrollArea& scrollArea() { return *scrollArea_; }
+    CompareOverlay* compareOverlay() const { return compareOverlay_; }
+    DropOutline& dropOutline() { return *outline_; }
+    StyledButton& dropPrompt() { return *prompt_; }
+    // The drop effect while it is shown (fading in, running or fading out).
+    QWidget* dropEffect() const { return dropEffect_; }
+
+    static constexpr qreal cornerRadius = 10;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void followComparingFile();
+    void updatePrompt();
+    void showDropEffect(bool shown);
+    void stackOverlays();
+
+    ViewModel& viewModel_;
+    bool isTargeted_ = false;
+    QScrollArea* scrollArea_;
+    CompareOverlay* compareOverlay_ = nullptr;
+    ui::CornerMask* cornerMask_;
+    QWidget* dropEffect_ = nullptr;
+    DropOutline* outline_;
+    StyledButton* prompt_;
+};
