@@ -114,8 +114,6 @@ protected:
         case Fault::readOnlyFolder:
             if (mount)
                 return mount->remountReadOnly(whyNot) || skip(whyNot);
-            if (::geteuid() == 0)
-                return skip("running as root, where only a read-only mount stops a write");
             std::filesystem::permissions(output, std::filesystem::perms::owner_write,
                                          std::filesystem::perm_options::remove);
             return true;
@@ -153,6 +151,10 @@ TEST_P(FaultSuite, FailsAndLeavesEveryFileAsItWas) {
     std::optional<ScratchMount> mount = prepareOutputFolder();
     if (!reasonSkipped.empty())
         GTEST_SKIP() << reasonSkipped;
+    if (row.fault == Fault::readOnlyFolder && !mount) {
+        // Without a mount of its own only the folder's mode stops a write, which root passes.
+        RUN_AS_NOBODY_WHEN_ROOT();
+    }
 
     const auto source = writeInput(row.ontoSource ? output / "photo.png" : scratch / "photo.png");
     const auto destination =
