@@ -1,10 +1,15 @@
 #include "Marrowvane/MarrowvaneApp.h"
 
+#include "Marrowvane/AboutView.h"
 #include "Marrowvane/AppDelegate.h"
 #include "Marrowvane/MainWindow.h"
+#include "Marrowvane/MainWindowCommands.h"
+#include "Marrowvane/SettingsView.h"
+#include "Marrowvane/SupportedImageFormats.h"
 #include "platform/updater/StandardUpdaterController.h"
 
 #include <QGuiApplication>
+#include <QMenuBar>
 #include <QScreen>
 #include <QWidget>
 
@@ -54,11 +59,23 @@ QWidget* MarrowvaneApp::openWindow(const QString& id) {
 
 QWidget* MarrowvaneApp::makeWindow(const QString& id) {
     if (id == mainWindowId) return makeMainWindow();
+    if (id == aboutWindowId) {
+        AboutView::Environment environment;
+        environment.openWindow = [this](const QString& windowId) { openWindow(windowId); };
+        return new AboutView(std::move(environment));
+    }
+    if (id == formatsWindowId) return new SupportedImageFormats;
+    if (id == settingsWindowId) return new SettingsView;
     return nullptr;
 }
 
 QWidget* MarrowvaneApp::makeMainWindow() {
     auto* window = new MainWindow(appDelegate_->viewModel());
+    MainWindowCommands::Environment environment;
+    environment.openWindow = [this](const QString& id) { openWindow(id); };
+    environment.openSettings = [this] { openSettings(); };
+    environment.checkForUpdates = [this] { updaterController_->updater().checkForUpdates(); };
+    new MainWindowCommands(appDelegate_->viewModel(), std::move(environment), *window->menuBar());
     window->resize(MainWindow::minimumContentSize);
     return window;
 }

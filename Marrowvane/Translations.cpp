@@ -27,5 +27,7 @@ bool Translations::install(QCoreApplication& application, const QLocale& locale)
         return false;
     installTranslator(application, locale, QStringLiteral("qtbase"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath));
+    // The update layer keeps a catalogue of its own beside the application's.
+    installTranslator(application, locale, QStringLiteral("Updater"), QStringLiteral(":/i18n"));
     return installTranslator(application, locale, QStringLiteral("Marrowvane"), QStringLiteral(":/i18n"));
 }
