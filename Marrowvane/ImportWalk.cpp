@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <system_error>
 
 namespace fs = std::filesystem;
@@ -30,13 +31,12 @@ std::size_t maxPendingRecords(const QThreadPool& pool) {
 // Names beginning with a full stop; the temporary files of atomic writes are among them.
 bool isHidden(const fs::path& name) { return !name.empty() && name.native().front() == '.'; }
 
-ImportWalk::Entry typedEntry(const fs::path& url, std::shared_ptr<const ImportWalk::Folder> parentFolder,
-                             const std::vector<uti::UTType>& supportedInputTypes) {
-    ImportWalk::Entry entry{url, ImageConverter::isSupportedInput(url, supportedInputTypes), false,
-                            std::move(parentFolder)};
-    if (!entry.isSupportedInput) {
-        std::error_code error;
-        entry.isDirectory = fs::is_directory(url, error); // false when it cannot be read
+ImportWalk::Entry typedEntry(const fs::path& url, const std::vector<uti::UTType>& supportedInputTypes) {
+    ImportWalk::Entry entry{url, ImageConverter::isSupportedInput(url, supportedInputTypes), false, std::nullopt};
+    struct stat status {};
+    if (::stat(url.c_str(), &status) == 0) { // follows links; fails for a broken one
+        entry.identity = ImportWalk::FileIdentity{status.st_dev, status.st_ino};
+        entry.isDirectory = !entry.isSupportedInput && S_ISDIR(status.st_mode);
     }
     return entry;
 }
@@ -51,31 +51,32 @@ std::string listingErrorDescription(const fs::path& folder, const std::error_cod
     return text;
 }
 
-bool isAncestor(const ImportWalk::Folder* chain, const struct stat& folder) {
-    for (; chain != nullptr; chain = chain->parent.get()) {
-        if (chain->device == folder.st_dev && chain->inode == folder.st_ino)
-            return true;
-    }
-    return false;
+// The system opens no path of PATH_MAX bytes or more, so such an entry can be neither
+// read nor listed; it is named in a printed line rather than passed over.
+bool isBeyondPathLimit(const fs::path& url) { return url.native().size() >= PATH_MAX; }
+
+std::string pathTooLongDescription(const fs::path& url) {
+    std::string text = QCoreApplication::translate("ImportWalk", "\u201c%1\u201d couldn\u2019t be opened: %2")
+                           .arg(QStringLiteral("%1"),
+                                QString::fromStdString(std::error_code(ENAMETOOLONG, std::generic_category()).message()))
+                           .toStdString();
+    if (const std::size_t placeholder = text.find("%1"); placeholder != std::string::npos)
+        text.replace(placeholder, 2, url.native());
+    return text;
 }
 
 // Runs on the pool: the folder's entries, typed, without hidden ones, in the order
 // the file system lists them. A failure gives no entries and the text to print.
-ImportWalk::Listing readFolder(const fs::path& folder, const std::shared_ptr<const ImportWalk::Folder>& parentFolder,
-                               const std::vector<uti::UTType>& supportedInputTypes) {
+ImportWalk::Listing readFolder(const fs::path& folder, const std::vector<uti::UTType>& supportedInputTypes) {
     struct stat status {};
     if (::stat(folder.c_str(), &status) != 0)
         return {{}, true, listingErrorDescription(folder, std::error_code(errno, std::generic_category()))};
-    if (isAncestor(parentFolder.get(), status))
-        return {{}, true, std::nullopt};
 
-    const auto node = std::make_shared<const ImportWalk::Folder>(
-        ImportWalk::Folder{status.st_dev, status.st_ino, parentFolder});
     std::vector<ImportWalk::Entry> entries;
     std::error_code error;
     for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
         if (!isHidden(it->path().filename()))
-            entries.push_back(typedEntry(it->path(), node, supportedInputTypes));
+            entries.push_back(typedEntry(it->path(), supportedInputTypes));
     }
     if (error)
         return {{}, true, listingErrorDescription(folder, error)};
@@ -107,7 +108,7 @@ void ImportWalk::start() {
     pool_.start([this, urls = givenURLs_, types = supportedInputTypes_] {
         Listing given{{}, false, std::nullopt};
         for (const fs::path& url : urls)
-            given.entries.push_back(typedEntry(url, nullptr, *types));
+            given.entries.push_back(typedEntry(url, *types));
         QMetaObject::invokeMethod(
             this, [this, given = std::move(given)]() mutable { segmentRead(0, std::move(given)); },
             Qt::QueuedConnection);
@@ -157,17 +158,25 @@ void ImportWalk::advance() {
     finishIfDone();
 }
 
+bool ImportWalk::isFirstVisit(const Entry& entry) {
+    return !entry.identity || visited_.insert(*entry.identity).second;
+}
+
+// Runs on the main thread in walk order, so which path of a file reached through
+// several links is listed does not depend on which pool task ends first.
 void ImportWalk::takeEntry(const Entry& entry) {
     if (entry.isSupportedInput) {
-        if (model_.isListedOrPending(entry.url)) {
+        if (!isFirstVisit(entry) || model_.isListedOrPending(entry.url)) {
             Progress& progress = model_.progress();
             progress.setNumberOfFilesImported(progress.numberOfFilesImported() + 1);
         } else {
             model_.markPending(entry.url);
             readRecord(entry.url);
         }
-    } else if (entry.isDirectory) {
+    } else if (entry.isDirectory && isFirstVisit(entry)) {
         listFolder(entry);
+    } else if (isBeyondPathLimit(entry.url)) {
+        printLine(pathTooLongDescription(entry.url));
     }
     // Anything else (a missing file, a file of another type) is passed over silently.
 }
@@ -175,8 +184,8 @@ void ImportWalk::takeEntry(const Entry& entry) {
 void ImportWalk::listFolder(const Entry& folder) {
     const std::size_t sequence = firstSegmentSequence_ + segments_.size();
     segments_.push_back({});
-    pool_.start([this, sequence, url = folder.url, parent = folder.parentFolder, types = supportedInputTypes_] {
-        Listing listing = readFolder(url, parent, *types);
+    pool_.start([this, sequence, url = folder.url, types = supportedInputTypes_] {
+        Listing listing = readFolder(url, *types);
         QMetaObject::invokeMethod(
             this, [this, sequence, listing = std::move(listing)]() mutable { segmentRead(sequence, std::move(listing)); },
             Qt::QueuedConnection);

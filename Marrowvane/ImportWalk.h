@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -26,8 +27,10 @@ class ViewModel;
 // is read on the pool: each folder is listed (and its entries typed) by one pool
 // task, several folders and several file records at once, and the main thread only
 // takes the results in queue order. Records are appended to the model in walk order.
-// A folder that is one of its own ancestors in the walk (reached again through a
-// symbolic link) is not listed again, so a link loop ends.
+// Each real folder (device and inode) is listed once per walk and each real file is
+// listed once, under the path the walk reaches first: links that loop back, fan out or
+// lead to a folder listed elsewhere in the walk add nothing, so the walk stays as large
+// as the tree of folders it really holds.
 class ImportWalk : public QObject {
     Q_OBJECT
 
@@ -42,11 +45,11 @@ signals:
     void finished();
 
 public:
-    // A folder being walked, and the chain of folders it was reached through.
-    struct Folder {
+    // What a path names once links are followed.
+    struct FileIdentity {
         dev_t device;
         ino_t inode;
-        std::shared_ptr<const Folder> parent;
+        auto operator<=>(const FileIdentity&) const = default;
     };
 
     // A URL of the queue with what the walk needs to know of it.
@@ -54,7 +57,7 @@ public:
         std::filesystem::path url;
         bool isSupportedInput = false;
         bool isDirectory = false;
-        std::shared_ptr<const Folder> parentFolder; // none for a URL given to the walk
+        std::optional<FileIdentity> identity; // none when it cannot be read
     };
 
     // The entries that one step added to the back of the queue.
@@ -77,6 +80,9 @@ private:
     void scheduleAdvance();
     void advance();
     void takeEntry(const Entry& entry);
+    // True the first time the walk meets what `entry` names; a folder or file without
+    // an identity is always new.
+    bool isFirstVisit(const Entry& entry);
     void listFolder(const Entry& folder);
     void readRecord(const std::filesystem::path& url);
     void segmentRead(std::size_t sequence, Listing listing);
@@ -97,6 +103,9 @@ private:
     // New records in walk order; the leading read ones are appended together.
     std::deque<PendingRecord> pendingRecords_;
     std::size_t firstRecordSequence_ = 0;
+
+    // Folders and files the walk has taken, under whatever path.
+    std::set<FileIdentity> visited_;
 
     bool isAdvanceScheduled_ = false;
     bool isAppendScheduled_ = false;
