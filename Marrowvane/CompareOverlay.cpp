@@ -1,5 +1,6 @@
 #include "Marrowvane/CompareOverlay.h"
 
+#include "Marrowvane/CompareView.h"
 #include "Marrowvane/ViewModel.h"
 
 #include <QMouseEvent>
@@ -16,7 +17,15 @@ CompareOverlay::CompareOverlay(const ImageFile& file, ViewModel& viewModel, QWid
     auto* escape = new QShortcut(QKeySequence(Qt::Key_Escape), this);
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &CompareOverlay::close);
-    // The compare view of `file` fills the overlay.
+    // The compare view of `file` fills the overlay; a click its gestures leave closes it.
+    compareView_ = new CompareView(file, viewModel, HapticFeedbackManager(), this);
+    compareView_->setGeometry(rect());
+    connect(compareView_, &CompareView::dismissRequested, this, &CompareOverlay::close);
+}
+
+void CompareOverlay::setFile(const ImageFile& file) {
+    file_ = file;
+    compareView_->setFile(file);
 }
 
 void CompareOverlay::close() { viewModel_.setComparingFile(std::nullopt); }

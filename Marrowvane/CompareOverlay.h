@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class CompareView;
 class ViewModel;
 
 // The preview over the image area while a file is compared: black, with the compare
@@ -16,6 +17,9 @@ public:
     CompareOverlay(const ImageFile& file, ViewModel& viewModel, QWidget* parent = nullptr);
 
     const ImageFile& file() const { return file_; }
+    // Another file in the same compare view, which keeps its divider.
+    void setFile(const ImageFile& file);
+    CompareView& compareView() const { return *compareView_; }
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -27,6 +31,6 @@ private:
 
     ImageFile file_;
     ViewModel& viewModel_;
-    QWidget* compareView_ = nullptr;
+    CompareView* compareView_ = nullptr;
     bool isPressed_ = false;
 };
