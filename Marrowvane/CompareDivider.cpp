@@ -43,6 +43,8 @@ void paintGrip(QPainter& painter, const QRectF& handle) {
 
 CompareDivider::CompareDivider(CompareView& view) : QWidget(&view), view_(view) {
     setFocusPolicy(Qt::TabFocus);
+    // Moves over the divider still tell the view where the pointer hovers.
+    setMouseTracking(true);
     setAccessibleName(tr("Divider"));
     setAccessibleDescription(
         tr("Drag to compare the original with the converted image; Left and Right arrows move it."));

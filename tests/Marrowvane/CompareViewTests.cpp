@@ -241,6 +241,12 @@ TEST_F(CompareViewTest, ScrollZoomsAboutThePointerOnlyWhileItHovers) {
     QEvent leave(QEvent::Leave);
     QApplication::sendEvent(&v, &leave);
     EXPECT_FALSE(v.handleScrollZoom(10));
+
+    // Over the divider the pointer is still over the area.
+    auto& divider = const_cast<CompareDivider&>(v.divider());
+    hover(divider, divider.handleRect().center());
+    ASSERT_TRUE(v.hoverLocation().has_value());
+    EXPECT_EQ(*v.hoverLocation(), divider.mapToParent(divider.handleRect().center()));
 }
 
 TEST_F(CompareViewTest, WheelZoomsOverTheViewAndScrollsTheGridBesideIt) {
