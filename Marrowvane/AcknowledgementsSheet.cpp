@@ -12,14 +12,11 @@
 
 // Names of the libraries the application links, as their projects write them.
 const QString AcknowledgementsSheet::acknowledgements = QStringLiteral(
-    "→ libvips, libheif, libwebp, libavif and libaom\n"
-    "For reading and writing every image format, fast.\n"
-    "\n"
-    "→ Exiv2, poppler, cairo, libicns and ICU\n"
-    "For metadata, PDF pages, icons and the world's languages.\n"
+    "→ libvips\n"
+    "With libheif, libwebp, libavif, libaom, Exiv2, poppler and cairo: thank you for every format, fast.\n"
     "\n"
     "→ Qt\n"
-    "For the windows, controls and everything in between.");
+    "Thank you for the windows, the controls and all in between.");
 
 AcknowledgementsSheet::AcknowledgementsSheet(QWidget* parent) : QDialog(parent) {
     setObjectName(QStringLiteral("acknowledgementsSheet"));
@@ -46,6 +43,8 @@ AcknowledgementsSheet::AcknowledgementsSheet(QWidget* parent) : QDialog(parent) 
     body->setTextFormat(Qt::PlainText);
     body->setWordWrap(true);
     body->setAlignment(Qt::AlignHCenter);
+    // A fixed width lets the wrapped text report its true height.
+    body->setFixedWidth(fixedWidth - 2 * ui::Spacing::standardPadding);
     QPalette gray = body->palette();
     gray.setColor(QPalette::WindowText, ui::SystemColor::gray());
     body->setPalette(gray);
@@ -56,6 +55,7 @@ AcknowledgementsSheet::AcknowledgementsSheet(QWidget* parent) : QDialog(parent) 
     ok->setDefault(true);
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     layout->addWidget(ok, 0, Qt::AlignCenter);
+    setFixedHeight(sizeHint().height());
 }
 
 void AcknowledgementsSheet::done(int result) {

@@ -5,6 +5,7 @@
 #include "Marrowvane/HelpCommands.h"
 #include "Marrowvane/PreviewCommands.h"
 #include "Marrowvane/ViewModel.h"
+#include "platform/appkit/DarkAppearance.h"
 #include "platform/appkit/ItemProvider.h"
 #include "platform/ui/SymbolImage.h"
 
@@ -34,6 +35,8 @@ MainWindowCommands::MainWindowCommands(ViewModel& viewModel, Environment environ
     previewCommands_ = new PreviewCommands(viewModel_, &menuBar);
     menuBar.addMenu(previewCommands_->menu());
     makeHelpMenu(menuBar);
+    // Menus are windows of their own: the dark appearance does not reach them by itself.
+    for (QMenu* menu : menuBar.findChildren<QMenu*>()) appkit::applyDarkAppearance(*menu);
 
     connect(&viewModel_, &ViewModel::filesChanged, this, &MainWindowCommands::updateStartStop);
     connect(&viewModel_, &ViewModel::windowStateChanged, this, &MainWindowCommands::updateStartStop);

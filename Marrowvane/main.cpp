@@ -5,10 +5,13 @@
 #include "Marrowvane/ServicesProvider.h"
 #include "Marrowvane/ServicesProviderAdaptor.h"
 #include "Marrowvane/Translations.h"
+#include "platform/appkit/DarkAppearance.h"
 #include "platform/appkit/ApplicationBus.h"
 #include "platform/appkit/TerminationSignals.h"
 
 #include <QApplication>
+#include <QIcon>
+#include <QPalette>
 
 #include <filesystem>
 #include <memory>
@@ -24,6 +27,9 @@ int main(int argc, char* argv[]) {
     QGuiApplication::setDesktopFileName(QStringLiteral(MARROWVANE_APP_ID));
     QApplication::setQuitOnLastWindowClosed(AppDelegate::applicationShouldTerminateAfterLastWindowClosed());
     Translations::install(application);
+    // Every window, dialog and panel in the dark appearance, whatever the desktop's.
+    QApplication::setPalette(appkit::darkPalette());
+    QApplication::setWindowIcon(QIcon(QStringLiteral(":/icons/AppIcon.svg")));
 
     std::error_code noWorkingDirectory; // a deleted folder: relative names then mean nothing
     const CommandLine commandLine = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc),

@@ -101,15 +101,16 @@ void UpdateDialog::showResult(const UpdateCheckResult& result) {
     message_->show();
     switch (result.kind) {
     case UpdateCheckResult::Kind::upToDate: {
-        //: %1 is the application's name, %2 its version
         setTexts(tr("You’re up to date!"),
+                 //: %1 is the application's name, %2 its version
                  tr("%1 %2 is currently the newest version available.").arg(name, result.currentVersion));
         buttons_->addButton(QDialogButtonBox::Ok)->setDefault(true);
         break;
     }
     case UpdateCheckResult::Kind::updateAvailable: {
-        //: %1 is the application's name, %2 the new version, %3 the running version
+        //: %1 is the application's name
         setTexts(tr("A new version of %1 is available!").arg(name),
+                 //: %1 is the application's name, %2 the new version, %3 the running version
                  tr("%1 %2 is now available — you have %3. Your package manager or the download page has it.")
                      .arg(name, result.newest.displayVersion, result.currentVersion));
         if (!result.newest.notes.isEmpty()) {
