@@ -73,7 +73,9 @@ Timeline::Summary Timeline::summary() const {
     summary.firstStart = std::numeric_limits<double>::max();
     double busy = 0;
     std::map<int, double> lastEndOf;
+    std::map<int, std::vector<std::pair<double, double>>> filesOf;
     for (const File& file : files_) {
+        filesOf[file.worker].emplace_back(file.start, file.end);
         summary.firstStart = std::min(summary.firstStart, file.start);
         summary.lastEnd = std::max(summary.lastEnd, file.end);
         busy += file.end - file.start;
@@ -85,6 +87,14 @@ Timeline::Summary Timeline::summary() const {
     for (const auto& [worker, end] : lastEndOf)
         firstIdle = std::min(firstIdle, end);
     summary.tail = summary.lastEnd - firstIdle;
+    double gaps = 0;
+    int gapCount = 0;
+    for (auto& [worker, spans] : filesOf) {
+        std::sort(spans.begin(), spans.end());
+        for (std::size_t i = 1; i < spans.size(); ++i, ++gapCount)
+            gaps += spans[i].first - spans[i - 1].second;
+    }
+    summary.meanGap = gapCount > 0 ? gaps / gapCount : 0;
     return summary;
 }
 
@@ -109,5 +119,6 @@ void Timeline::write(std::ostream& out) const {
         out << line << '\n';
     const Summary s = summary();
     out << std::fixed << std::setprecision(4) << "summary\tworkers " << s.workers << "\tfirst start " << s.firstStart
-        << "\tlast end " << s.lastEnd << "\tbusy " << s.busyFraction << "\ttail " << s.tail << '\n';
+        << "\tlast end " << s.lastEnd << "\tbusy " << s.busyFraction << "\ttail " << s.tail << "\tmean gap "
+        << s.meanGap << '\n';
 }

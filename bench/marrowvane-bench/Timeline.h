@@ -31,6 +31,7 @@ public:
         double lastEnd = 0;
         double busyFraction = 0; // of workers x (lastEnd - firstStart)
         double tail = 0;         // from the first worker's last end to the last end
+        double meanGap = 0;      // between a worker's end of one file and its start of the next
     };
     Summary summary() const;
 
