@@ -1,5 +1,6 @@
 #include "Marrowvane/ContentView.h"
 
+#include "Marrowvane/BottomBar.h"
 #include "Marrowvane/DroppedItems.h"
 #include "Marrowvane/ImageArea.h"
 #include "Marrowvane/LineWrapper.h"
@@ -36,7 +37,7 @@ std::shared_ptr<QMimeData> copyOfDroppedData(const QMimeData& data) {
 
 ContentView::ContentView(ViewModel& viewModel, QWidget* parent)
     : QWidget(parent), viewModel_(viewModel), imageArea_(new ImageArea(viewModel, this)),
-      bottomBar_(new QWidget(this)), statusText_(nullptr), lineWrapper_(nullptr) {
+      bottomBar_(new BottomBar(viewModel, HapticFeedbackManager(), this)), statusText_(nullptr), lineWrapper_(nullptr) {
     setObjectName(QStringLiteral("content"));
     setAcceptDrops(true);
     setAutoFillBackground(true);
@@ -50,9 +51,7 @@ ContentView::ContentView(ViewModel& viewModel, QWidget* parent)
     layout->setContentsMargins(0, statusBandHeight + 8, 0, 0);
     layout->setSpacing(ui::Spacing::standardSpacing);
     layout->addWidget(imageArea_, 1);
-    // The bottom bar's place.
     bottomBar_->setObjectName(QStringLiteral("bottomBar"));
-    bottomBar_->setFixedHeight(72);
     layout->addWidget(bottomBar_);
 
     // Behind the bottom bar's controls, in front of the image area.
@@ -149,8 +148,8 @@ bool ContentView::eventFilter(QObject* watched, QEvent* event) {
 
 void ContentView::placeOverlays() {
     statusText_->setGeometry(0, 0, width(), StatusText::frameHeight);
-    const QRect bar = bottomBar_->geometry();
-    const int left = bar.left() + ui::Spacing::standardPadding;
-    lineWrapper_->setLineRect(QRect(left, bar.center().y() - LineWrapper::lineHeight / 2,
-                                    bar.right() - ui::Spacing::standardPadding - left, LineWrapper::lineHeight));
+    // Behind the bar's option row, centred on it.
+    const QRect row = bottomBar_->progressLineRect().translated(bottomBar_->pos());
+    lineWrapper_->setLineRect(
+        QRect(row.left(), row.center().y() - LineWrapper::lineHeight / 2, row.width(), LineWrapper::lineHeight));
 }

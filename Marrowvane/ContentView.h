@@ -7,6 +7,7 @@
 
 #include <vector>
 
+class BottomBar;
 class ImageArea;
 class StatusText;
 class ViewModel;
@@ -60,7 +61,7 @@ private:
     ViewModel& viewModel_;
     bool isTargeted_ = false;
     ImageArea* imageArea_;
-    QWidget* bottomBar_;
+    BottomBar* bottomBar_;
     StatusText* statusText_;
     LineWrapper* lineWrapper_;
 };

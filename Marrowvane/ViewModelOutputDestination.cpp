@@ -12,6 +12,10 @@
 
 #include <system_error>
 
+#include <cerrno>
+#include <cstring>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -133,6 +137,11 @@ bool ViewModel::acceptDroppedOutputFolder(const std::vector<std::filesystem::pat
     const auto folder = std::find_if(urls.begin(), urls.end(), isFolder);
     if (folder == urls.end())
         return false;
+    // A folder the run could never write into is refused at the drop, not at Start.
+    if (::access(folder->c_str(), W_OK | X_OK) != 0) {
+        printLine(std::string("Failed to create bookmark for dragged directory: ") + std::strerror(errno));
+        return false;
+    }
     try {
         setOutputDestination(OutputDestination::customDirectory(*folder, bookmarks::createBookmark(*folder)));
     } catch (const bookmarks::BookmarkError& error) {
