@@ -1,8 +1,13 @@
 // States of the compare view: at rest with the divider in the middle, the divider
 // dragged near the left edge, zoomed 3x about an off-centre point with its badge, a
-// photo smaller than the area, and a preview whose conversion failed.
+// photo smaller than the area, a preview whose conversion failed, and the compare
+// overlay in the main window.
 
+#include "Marrowvane/CompareOverlay.h"
 #include "Marrowvane/CompareView.h"
+#include "Marrowvane/ContentView.h"
+#include "Marrowvane/ImageArea.h"
+#include "Marrowvane/MainWindow.h"
 #include "Marrowvane/ViewModel.h"
 #include "screenshots/ScreenRegistry.h"
 #include "screenshots/ScreenSession.h"
@@ -68,12 +73,32 @@ void smallPhoto(ScreenSession& session) { showCompareView(session, QSize(520, 36
 
 void failedPreview(ScreenSession& session) { showCompareView(session, QSize(2400, 1600), true); }
 
+// The compare overlay in the main window, over the image area, above the bottom bar.
+void inMainWindow(ScreenSession& session) {
+    ViewModel& model = session.viewModel();
+    model.setFileType(uti::UTType::jpeg());
+    model.setQuality(0.1);
+    auto* window = new MainWindow(model);
+    session.setWindow(window);
+    session.importAndWait(session.makePhotos(3));
+    model.setComparingFile(model.files().front());
+    auto* content = window->findChild<ContentView*>();
+    CompareOverlay* overlay = content ? content->imageArea().compareOverlay() : nullptr;
+    if (!overlay)
+        return;
+    auto loaded = std::make_shared<bool>(false);
+    CompareView* view = &overlay->compareView();
+    QObject::connect(view, &CompareView::previewLoaded, view, [loaded] { *loaded = true; });
+    session.waitUntil([loaded, view] { return *loaded && !view->isAnimating(); });
+}
+
 const bool registered = ScreenRegistry::add({
     {QStringLiteral("compare-rest"), atRest},
     {QStringLiteral("compare-divider-left"), dividerNearLeftEdge},
     {QStringLiteral("compare-zoom-3x"), zoomedOffCentre},
     {QStringLiteral("compare-small-photo"), smallPhoto},
     {QStringLiteral("compare-failed-preview"), failedPreview},
+    {QStringLiteral("compare-in-window"), inMainWindow},
 });
 
 } // namespace
