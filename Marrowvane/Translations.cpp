@@ -23,8 +23,11 @@ bool installTranslator(QCoreApplication& application, const QLocale& locale, con
 bool Translations::install(QCoreApplication& application, const QLocale& locale) {
     // English is the source language; a list of preferred languages that starts
     // with it must not fall through to a later language's catalogue.
-    if (locale.language() == QLocale::English || locale.language() == QLocale::C)
+    if (locale.language() == QLocale::English || locale.language() == QLocale::C) {
+        // Only the plural forms of counted texts, which the source texts cannot hold.
+        installTranslator(application, QLocale(QLocale::English), QStringLiteral("Marrowvane"), QStringLiteral(":/i18n"));
         return false;
+    }
     installTranslator(application, locale, QStringLiteral("qtbase"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath));
     // The update layer keeps a catalogue of its own beside the application's.

@@ -10,6 +10,7 @@
 #include "Marrowvane/Sound.h"
 #include "Marrowvane/SoundPlayer.h"
 #include "Marrowvane/SupportedImageFormats.h"
+#include "Marrowvane/Translations.h"
 #include "MarrowvaneKit/ImageConverter.h"
 #include "platform/ui/SegmentedControl.h"
 
@@ -25,6 +26,7 @@
 #include <QTextBlock>
 #include <QTextDocument>
 #include <QToolButton>
+#include <QTranslator>
 
 namespace {
 
@@ -217,6 +219,28 @@ TEST(SupportedImageFormatsTest, EmptyExtensionsAndASelectionKeptAcrossTheSwitch)
 
     window.setFormatType(SupportedImageFormats::Format::output);
     EXPECT_EQ(table->selectionModel()->selectedRows().size(), 2) << "the selection is not changed by the switch";
+}
+
+TEST(SupportedImageFormatsTest, TheCountIsARealPluralInEnglishAndGerman) {
+    using uti::UTType;
+    const auto countFor = [](std::vector<UTType> outputs) {
+        SupportedImageFormats window({}, outputs);
+        return window.findChild<QLabel*>("formatCount")->text();
+    };
+    struct Row {
+        const char* locale;
+        QString one;
+        QString three;
+    };
+    for (const Row& row : {Row{"en_US", "1 Format", "3 Formats"}, Row{"de_DE", "1 Format", "3 Formate"}}) {
+        Translations::install(*QCoreApplication::instance(), QLocale(QString::fromLatin1(row.locale)));
+        EXPECT_EQ(countFor({UTType::png()}), row.one) << row.locale;
+        EXPECT_EQ(countFor({UTType::png(), UTType::jpeg(), UTType::gif()}), row.three) << row.locale;
+        for (auto* translator : QCoreApplication::instance()->findChildren<QTranslator*>(Qt::FindDirectChildrenOnly)) {
+            QCoreApplication::removeTranslator(translator);
+            delete translator;
+        }
+    }
 }
 
 // --- About ------------------------------------------------------------------------
