@@ -16,9 +16,10 @@ ImagePyramid::ImagePyramid(QImage image, bool withCopies) {
         return;
     hasCopies_ = true;
     isOpaque_ = isEveryPixelOpaque(levels_.front());
-    // Qt's raster engine scales ARGB32 premultiplied pixels on its fast path; other
-    // formats are converted pixel by pixel on every frame. Same depth: converted in place.
-    levels_.front().convertTo(QImage::Format_ARGB32_Premultiplied);
+    // Qt's raster engine scales 32-bit (A)RGB pixels on its fast path; other formats are
+    // converted pixel by pixel on every frame. An opaque image drawn as RGB32 is copied
+    // rather than blended. Same depth: converted in place.
+    levels_.front().convertTo(isOpaque_ ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
     while (std::max(levels_.back().width(), levels_.back().height()) / 2 >= smallestEdge) {
         const QImage& larger = levels_.back();
         levels_.push_back(larger.scaled(std::max(1, larger.width() / 2), std::max(1, larger.height() / 2),

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <ctime>
 #include <cstdio>
 #include <numeric>
 #include <vector>
@@ -31,6 +32,18 @@ struct Figures {
     double mean = 0, p95 = 0, max = 0;
 };
 
+// Frames are timed twice: by the wall clock, and by the main thread's own CPU time,
+// which a busy machine (other builds, other benchmarks) does not inflate.
+struct FrameTimes {
+    std::vector<double> wall, cpu;
+};
+
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 Figures summarise(std::vector<double> times) {
     if (times.empty())
         return {};
@@ -39,36 +52,39 @@ Figures summarise(std::vector<double> times) {
     return {mean, times[std::min(times.size() - 1, std::size_t(double(times.size()) * 0.95))], times.back()};
 }
 
-void report(const char* name, const std::vector<double>& times) {
-    const Figures f = summarise(times);
-    std::printf("  %-28s %4zu frames  mean %6.2f ms  p95 %6.2f ms  max %6.2f ms\n", name, times.size(), f.mean, f.p95,
-                f.max);
+void report(const char* name, const FrameTimes& times) {
+    const Figures wall = summarise(times.wall), cpu = summarise(times.cpu);
+    std::printf("  %-26s %4zu frames  wall mean %6.2f p95 %6.2f max %6.2f ms | cpu mean %6.2f p95 %6.2f max %6.2f ms\n",
+                name, times.wall.size(), wall.mean, wall.p95, wall.max, cpu.mean, cpu.p95, cpu.max);
 }
 
 // Paints `region` of the widget (all of it by default) at once and returns how long
 // that took: the view, its labels, badge and divider, and the window under them.
-double timedRepaint(QWidget& widget, const QRegion& region = QRegion()) {
+void timedRepaint(QWidget& widget, FrameTimes& times, const QRegion& region = QRegion()) {
     QElapsedTimer timer;
+    const double cpuStart = threadCpuMs();
     timer.start();
     if (region.isEmpty())
         widget.repaint();
     else
         widget.repaint(region);
-    return double(timer.nsecsElapsed()) / 1e6;
+    times.wall.push_back(double(timer.nsecsElapsed()) / 1e6);
+    times.cpu.push_back(threadCpuMs() - cpuStart);
 }
 
 // Repaints every frame the springs produce until they rest.
-void springFrames(CompareView& view, std::vector<double>& times) {
+void springFrames(CompareView& view, FrameTimes& times) {
     QElapsedTimer guard;
     guard.start();
     while (view.isAnimating() && guard.elapsed() < 5000) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-        times.push_back(timedRepaint(view));
+        timedRepaint(view, times);
     }
 }
 
 void timeDecode(const std::filesystem::path& photo, ViewModel& model) {
     const ImageFile file(photo);
+    const std::clock_t cpuStart = std::clock();
     QElapsedTimer timer;
     timer.start();
     std::optional<QImage> image = imageio::ImageSource::createWithURL(file.url)->createImageAtIndex(0);
@@ -77,10 +93,14 @@ void timeDecode(const std::filesystem::path& photo, ViewModel& model) {
     ImagePyramid pyramid(std::move(*image));
     const double copies = double(timer.nsecsElapsed()) / 1e6;
     timer.restart();
+    const std::clock_t creationCpuStart = std::clock();
     CompareView view(file, model);
     const double creation = double(timer.nsecsElapsed()) / 1e6;
-    std::printf("%s (%.0f x %.0f): decode %.0f ms + smaller copies %.0f ms; view creation in all %.0f ms\n",
-                photo.filename().c_str(), file.dimensions.width, file.dimensions.height, decode, copies, creation);
+    const double creationCpu = double(std::clock() - creationCpuStart) * 1e3 / CLOCKS_PER_SEC;
+    std::printf("%s (%.0f x %.0f): decode %.0f ms + smaller copies %.0f ms (wall, process cpu of both %.0f ms); "
+                "pause of the view's creation %.0f ms wall, %.0f ms cpu\n",
+                photo.filename().c_str(), file.dimensions.width, file.dimensions.height, decode, copies,
+                double(creationCpuStart - cpuStart) * 1e3 / CLOCKS_PER_SEC, creation, creationCpu);
 }
 
 void timeFrames(const std::filesystem::path& photo, ViewModel& model, QSize windowSize, int frames) {
@@ -109,13 +129,13 @@ void timeFrames(const std::filesystem::path& photo, ViewModel& model, QSize wind
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 
     const QSizeF area = view->areaSize();
-    std::vector<double> drag, pan, zoom, zoomSprings;
+    FrameTimes drag, pan, zoom, zoomSprings;
     for (int i = 0; i < frames; ++i) {
         // What a divider move repaints: the strip it swept and where the divider was and is.
         const QRect before = view->divider().geometry();
         view->dragDivider(QPointF(area.width() * (0.1 + 0.8 * i / frames), area.height() / 2));
         const QRect after = view->divider().geometry();
-        drag.push_back(timedRepaint(*view, QRegion(before.united(after))));
+        timedRepaint(*view, drag, QRegion(before.united(after)));
     }
     view->endDividerDrag();
 
@@ -134,7 +154,7 @@ void timeFrames(const std::filesystem::path& photo, ViewModel& model, QSize wind
         }
         QApplication::sendEvent(view, &press);
         QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
-        pan.push_back(timedRepaint(*view));
+        timedRepaint(*view, pan);
     }
     QMouseEvent up(QEvent::MouseButtonRelease, QPointF(area.width() / 2 + 300, area.height() / 2 + 150), QPointF(),
                    Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
@@ -143,7 +163,7 @@ void timeFrames(const std::filesystem::path& photo, ViewModel& model, QSize wind
 
     for (int i = 0; i < frames; ++i) {
         view->setScale(1 + 9.0 * (i % 40) / 40, QPointF(area.width() * 0.3, area.height() * 0.6));
-        zoom.push_back(timedRepaint(*view));
+        timedRepaint(*view, zoom);
     }
     view->resetZoom();
     springFrames(*view, zoomSprings);
