@@ -383,6 +383,8 @@ void CompareView::setDetectingLongPress(bool pressed) {
 
 void CompareView::dragDivider(QPointF location) {
     const double W = size_.width();
+    if (W <= 2 * kEdgeInset)
+        return; // no room between the edges yet
     const double x = std::min(W - kEdgeInset, std::max(location.x(), kEdgeInset));
     const double p = x / W;
     if (p == positionX_)
