@@ -1,4 +1,5 @@
 #include "ConversionRunFixture.h"
+#include "support/RunAsNobody.h"
 
 #include "Marrowvane/DirectoryPermissionManager.h"
 
@@ -77,6 +78,8 @@ TEST_F(ConversionStartTest, StopEndsSourceFolderAccessAtOnce) {
 // A folder whose grant is good but which cannot be written: asking again has nothing
 // to ask, so the start begins again once and then gives up.
 TEST_F(ConversionStartTest, AFolderThatStaysInaccessibleEndsTheStartAfterOneRetry) {
+    // Root may write /proc/sys on some machines; nobody never can.
+    RUN_AS_NOBODY_WHEN_ROOT();
     const fs::path readOnly = "/proc/sys";
     if (access(readOnly.c_str(), W_OK | X_OK) == 0) {
         GTEST_SKIP() << "needs a folder this user cannot write";
