@@ -47,10 +47,13 @@ void Updater::startUpdater() {
     store().setInteger(launchCountKey, launches);
     const bool hasAnswered = store().objectForKey(automaticChecksKey).isValid();
     if (!hasAnswered && launches >= 2) {
-        QPointer<Updater> self(this);
-        configuration_.presenter->askForAutomaticChecks([self](bool agreed) {
-            store().setBool(automaticChecksKey, agreed);
-            if (self && agreed) self->checkAutomaticallyIfDue();
+        // Asked from the event loop, so the question comes up over the window just opened.
+        QTimer::singleShot(0, this, [this] {
+            QPointer<Updater> self(this);
+            configuration_.presenter->askForAutomaticChecks([self](bool agreed) {
+                store().setBool(automaticChecksKey, agreed);
+                if (self && agreed) self->checkAutomaticallyIfDue();
+            });
         });
     }
     schedule_.start();

@@ -184,8 +184,8 @@ TEST_F(UpdaterTest, AsksOnceOnTheSecondLaunchAndThenChecksAtMostOnceADay) {
     auto second = makeUpdater();
     QSignalSpy checked(second.get(), &updater::Updater::checkFinished);
     second->startUpdater();
-    EXPECT_EQ(presenter->questions, 1);
     ASSERT_TRUE(checked.wait(10000));
+    EXPECT_EQ(presenter->questions, 1);
     ASSERT_EQ(presenter->results.size(), 1u) << "an automatic check speaks up for a newer version";
     EXPECT_EQ(presenter->results[0].kind, Kind::updateAvailable);
 
