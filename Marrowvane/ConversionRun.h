@@ -1,15 +1,18 @@
 #pragma once
 
 #include "Marrowvane/ConversionTask.h"
+#include "Marrowvane/MemoryBudget.h"
 #include "Marrowvane/PathHash.h"
 #include "MarrowvaneKit/ImageFile.h"
 #include "platform/uti/UTType.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <filesystem>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -18,8 +21,9 @@
 // its last file has finished. Files are handed out from the last to the first.
 struct ConversionRun {
     ConversionRun(std::vector<ImageFile> files, std::vector<std::filesystem::path> outputURLs, uti::UTType type,
-                  std::shared_ptr<ConversionTask> task)
-        : files(std::move(files)), outputURLs(std::move(outputURLs)), type(std::move(type)), task(std::move(task)) {}
+                  std::shared_ptr<ConversionTask> task, MemoryBudget memory)
+        : files(std::move(files)), outputURLs(std::move(outputURLs)), type(std::move(type)), task(std::move(task)),
+          memory(memory) {}
 
     std::size_t size() const { return files.size(); }
     bool hasFilesToHandOut() const { return nextIndex < files.size(); }
@@ -35,7 +39,8 @@ struct ConversionRun {
 
     // Files handed out so far.
     std::size_t nextIndex = 0;
-    // Handed out and not yet finished: converting, or waiting for their output path.
+    // Handed out and not yet finished: converting, or waiting for their output path
+    // or for memory.
     std::size_t unfinished = 0;
     bool isStopped = false;
     // The folder the file that finished first was written into: the folder shown
@@ -50,4 +55,11 @@ struct ConversionRun {
     // the first has finished, so one path is never written twice at once.
     std::unordered_set<std::filesystem::path, PathHash> outputsBeingWritten;
     std::deque<std::size_t> waitingForOutput;
+
+    // What the converting files may hold at once, and what each started one holds.
+    MemoryBudget memory;
+    std::unordered_map<std::size_t, std::uint64_t> reservedMemory;
+    // Started files whose memory does not fit yet, in the order they started: each
+    // waits for the ones before it, so a large file is never passed over for ever.
+    std::deque<std::size_t> waitingForMemory;
 };

@@ -15,6 +15,7 @@
 #include <QThreadPool>
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -267,6 +268,9 @@ public:
     void setWorkspace(std::shared_ptr<appkit::Workspace> workspace);
     appkit::Workspace& workspace();
     void setMaxThreadsForTesting(int maxThreads);
+    // The memory each later run may hold at once, instead of half of what the
+    // machine has available when the run starts.
+    void setMemoryBudgetForTesting(std::uint64_t bytes);
 
 private:
     void startSourceDirectoryRun(const std::vector<ImageFile>& runFiles);
@@ -278,6 +282,11 @@ private:
                                                      const uti::UTType& type) const;
     void handOutNextFile();
     void startFile(std::size_t position);
+    // Converts a started file when the memory budget has room for it, or fails it when
+    // it needs more than the whole budget; false when it has to wait.
+    bool convertIfMemoryFits(std::size_t position);
+    void startFilesThatFitMemory();
+    void failTooLargeFile(std::size_t position, std::uint64_t need);
     void fileFinished(std::size_t position);
     void stopRun();
     void endStoppedRun();
@@ -348,6 +357,7 @@ private:
 
     std::unique_ptr<DirectoryPermissionManager> directoryPermissionManager_;
     int maxThreads_ = 1;
+    std::optional<std::uint64_t> memoryBudgetForTesting_;
     // `files_` changes only through setFiles, appendImportedFiles and removeFile,
     // which keep `listedURLCounts_` (URL -> entries listed with it) in step.
     std::vector<ImageFile> files_;

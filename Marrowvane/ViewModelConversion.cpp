@@ -10,9 +10,11 @@
 #include "Marrowvane/ConversionTask.h"
 #include "Marrowvane/DirectoryPermissionManager.h"
 #include "Marrowvane/FileConflict.h"
+#include "Marrowvane/MemoryBudget.h"
 #include "Marrowvane/OverwriteAction.h"
 #include "Marrowvane/PrintLine.h"
 #include "Marrowvane/Sound.h"
+#include "MarrowvaneKit/ConversionMemory.h"
 #include "platform/appkit/DesktopWorkspace.h"
 #include "platform/bookmarks/Bookmarks.h"
 
@@ -150,7 +152,9 @@ void ViewModel::runConversion(const std::vector<ImageFile>& runFiles, std::share
     // Names and type are fixed here: changing the output type during the run does
     // not change what this run writes.
     const uti::UTType type = fileType();
-    run_ = std::make_shared<ConversionRun>(runFiles, runOutputURLs(runFiles, type), type, std::move(task));
+    const MemoryBudget memory =
+        memoryBudgetForTesting_ ? MemoryBudget(*memoryBudgetForTesting_) : MemoryBudget::forThisMachine();
+    run_ = std::make_shared<ConversionRun>(runFiles, runOutputURLs(runFiles, type), type, std::move(task), memory);
 
     const int threads = std::max(1, maxThreads());
     conversionPool_.setMaxThreadCount(threads);
@@ -207,11 +211,55 @@ void ViewModel::handOutNextFile() {
 void ViewModel::startFile(std::size_t position) {
     ConversionRun& run = *run_;
     run.outputsBeingWritten.insert(run.outputURLs[position]);
+    if (!run.waitingForMemory.empty() || !convertIfMemoryFits(position)) {
+        run.waitingForMemory.push_back(position);
+    }
+}
+
+bool ViewModel::convertIfMemoryFits(std::size_t position) {
+    ConversionRun& run = *run_;
     // Read as each file starts: a quality or size change during the run applies to
     // the files that start after it.
     const ImageConverter::Configuration configuration = converterConfiguration();
+    const std::uint64_t need = ConversionMemory::estimate(run.files[position].dimensions, run.type, configuration);
+    if (!run.memory.fitsAlone(need)) {
+        failTooLargeFile(position, need);
+        return true;
+    }
+    if (!run.memory.tryReserve(need)) {
+        return false;
+    }
+    run.reservedMemory.emplace(position, need);
     convertFile(run.files[position], run.outputURLs[position], run.type, configuration,
                 [this, position] { fileFinished(position); });
+    return true;
+}
+
+void ViewModel::startFilesThatFitMemory() {
+    ConversionRun& run = *run_;
+    while (!run.waitingForMemory.empty() && convertIfMemoryFits(run.waitingForMemory.front())) {
+        run.waitingForMemory.pop_front();
+    }
+}
+
+void ViewModel::failTooLargeFile(std::size_t position, std::uint64_t need) {
+    const ConversionRun& run = *run_;
+    // "HEIC image" names the type as "HEIC"; other languages' descriptions stay whole.
+    QString typeName = run.type.localizedDescription();
+    if (typeName.endsWith(QStringLiteral(" image"))) {
+        typeName.chop(6);
+    }
+    printLine("Conversion failed for " + run.files[position].url.filename().string() + ": too large to convert to " +
+              typeName.toStdString() + " on this machine: it needs about " + MemoryBudget::describe(need));
+    // Finished from the event loop, as a converted file is, so a run of such files
+    // neither recurses nor ends before all of them have been handed out.
+    QMetaObject::invokeMethod(
+        this,
+        [this, file = run.files[position], position] {
+            markFileDone(file);
+            fileFinished(position);
+        },
+        Qt::QueuedConnection);
 }
 
 void ViewModel::fileFinished(std::size_t position) {
@@ -220,6 +268,10 @@ void ViewModel::fileFinished(std::size_t position) {
     run.outputsBeingWritten.erase(run.outputURLs[position]);
     if (!run.firstFinishedOutputFolder) {
         run.firstFinishedOutputFolder = run.outputURLs[position].parent_path();
+    }
+    if (const auto reserved = run.reservedMemory.find(position); reserved != run.reservedMemory.end()) {
+        run.memory.release(reserved->second);
+        run.reservedMemory.erase(reserved);
     }
 
     for (auto waiting = run.waitingForOutput.begin(); waiting != run.waitingForOutput.end();) {
@@ -239,6 +291,16 @@ void ViewModel::fileFinished(std::size_t position) {
         } else {
             handOutNextFile();
         }
+    }
+    // Files still waiting for memory after a Stop stay listed, unconverted.
+    if (run.isStopped) {
+        for (const std::size_t waiting : run.waitingForMemory) {
+            run.outputsBeingWritten.erase(run.outputURLs[waiting]);
+            --run.unfinished;
+        }
+        run.waitingForMemory.clear();
+    } else {
+        startFilesThatFitMemory();
     }
 
     if (run.unfinished == 0) {
@@ -362,3 +424,5 @@ appkit::Workspace& ViewModel::workspace() {
 }
 
 void ViewModel::setMaxThreadsForTesting(int maxThreads) { maxThreads_ = maxThreads; }
+
+void ViewModel::setMemoryBudgetForTesting(std::uint64_t bytes) { memoryBudgetForTesting_ = bytes; }

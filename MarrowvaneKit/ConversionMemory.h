@@ -1,0 +1,22 @@
+#pragma once
+
+#include "MarrowvaneKit/ImageConverter.h"
+#include "MarrowvaneKit/Size.h"
+#include "platform/uti/UTType.h"
+
+#include <cstdint>
+
+// What one conversion holds in memory at its peak, estimated from the pixel sizes
+// and the output encoder before the file is opened, so a batch can start only the
+// conversions that fit. Figures come from measuring the engine's routes on large
+// images: decoding may hold the whole source (HEIF, WebP, GIF and interlaced PNG
+// decode whole), and some encoders hold the image several times over (x265 for
+// HEIC, libjxl above all). The estimate errs on the high side.
+struct ConversionMemory {
+    // Bytes for converting an image of `sourcePixels` (as shown) into `type`.
+    static std::uint64_t estimate(Size sourcePixels, const uti::UTType& type,
+                                  const ImageConverter::Configuration& configuration);
+
+    // Bytes per output pixel held by the encoder of `type`, its output included.
+    static double encoderBytesPerPixel(const uti::UTType& type);
+};
