@@ -3,6 +3,7 @@
 #include "Marrowvane/BackgroundPattern.h"
 #include "Marrowvane/CompareOverlay.h"
 #include "Marrowvane/DropOutline.h"
+#include "Marrowvane/ImageGrid.h"
 #include "Marrowvane/Lightspeed.h"
 #include "Marrowvane/PlainButtonStyle.h"
 #include "Marrowvane/StyledButton.h"
@@ -20,13 +21,6 @@
 #include <utility>
 
 namespace {
-
-QWidget* makeGridPlaceholder() {
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("imageGridPlace"));
-    content->setAttribute(Qt::WA_TranslucentBackground);
-    return content;
-}
 
 // A thin, rounded scroll indicator that sits on the black area without a track.
 const char* scrollIndicatorStyle = R"(
@@ -54,7 +48,7 @@ ImageArea::ImageArea(ViewModel& viewModel, QWidget* parent)
     scrollArea_->verticalScrollBar()->setStyleSheet(QString::fromLatin1(scrollIndicatorStyle));
     scrollArea_->setAttribute(Qt::WA_TranslucentBackground);
     scrollArea_->viewport()->setAutoFillBackground(false);
-    scrollArea_->setWidget(makeGridPlaceholder());
+    scrollArea_->setWidget(new ImageGrid(viewModel_));
     scrollArea_->widget()->setContentsMargins(ui::Spacing::standardPadding, ui::Spacing::standardPadding,
                                               ui::Spacing::standardPadding, ui::Spacing::standardPadding);
 

@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QCursor>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -67,6 +68,8 @@ bool writeState(const ScreenState& state, const QString& scratchRoot, const QDir
         std::fprintf(stderr, "screenshots: %s made no window\n", qPrintable(state.name));
         return false;
     }
+    // The pointer rests outside the window, so no tile shows a hover it was not asked for.
+    QCursor::setPos(window->screen()->geometry().bottomRight());
     window->resize(session.windowSize());
     window->move(0, 0);
     window->show();

@@ -1,0 +1,105 @@
+#pragma once
+
+#include "MarrowvaneKit/ImageConverter.h"
+#include "MarrowvaneKit/ImageFile.h"
+#include "MarrowvaneKit/Size.h"
+
+#include <QWidget>
+
+#include <atomic>
+#include <memory>
+#include <optional>
+
+class FileSizeView;
+class PreviewImage;
+class QLabel;
+class ResolutionView;
+class TileWork;
+class ViewModel;
+
+// One tile of the grid: the file's thumbnail cropped to a 240-point-high rounded
+// card, and over its bottom a strip on translucent black with the file name, the
+// byte sizes before and after conversion and the pixel sizes before and after. The
+// "Theme" outline shows while the grid says the pointer is over the tile (and while
+// the tile has keyboard focus). A click, Space or Return opens the compare view; the
+// context menu shows the file in the file manager or removes it from the list.
+//
+// The byte size after conversion comes from a preview conversion, run when the tile
+// is first shown, again when the conversion options change (cancelling the run those
+// options replace) and when the output type changes; only the newest run stores its
+// result. The pixel size after conversion is predicted from the settings at once.
+class ImageTile : public QWidget {
+    Q_OBJECT
+public:
+    ImageTile(ImageFile file, bool isHovering, ViewModel& viewModel, TileWork& work, int priority,
+              QWidget* parent = nullptr);
+    ~ImageTile() override;
+
+    const ImageFile& file() const { return file_; }
+    bool isHovering() const { return isHovering_; }
+    void setHovering(bool hovering);
+    const std::optional<ImageFile::Preview>& preview() const { return preview_; }
+
+    PreviewImage& previewImage() { return *thumbnail_; }
+    FileSizeView& fileSizeView() { return *sizes_; }
+    ResolutionView& resolutionView() { return *resolution_; }
+    QString displayedName() const;
+
+    // The pixel size after conversion with the settings as they are now.
+    static Size predictedDimensions(const ImageFile& file, const ImageConverter::Configuration& configuration);
+
+    static constexpr int tileHeight = 240;
+    static constexpr qreal cornerRadius = 10;
+    static constexpr int stripPadding = 6;
+
+signals:
+    // The pointer entered or left the tile; the grid decides which tile is outlined.
+    void pointerEntered(const ImageFile& file);
+    void pointerLeft(const ImageFile& file);
+
+protected:
+    void enterEvent(QEnterEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void makeStrip();
+    void open();
+    void configurationChanged();
+    void loadPreview(bool replacesConfigurationRun);
+    void previewFinished(int run, std::optional<ImageFile::Preview> preview);
+    void showFigures();
+    void elideName();
+    void paintStrip(QWidget& strip);
+    void paintOutline(QWidget& overlay);
+
+    ImageFile file_;
+    bool isHovering_;
+    ViewModel& viewModel_;
+    TileWork& work_;
+    int priority_;
+    std::optional<ImageFile::Preview> preview_;
+
+    // The options the last configuration run was started with, and its cancel flag.
+    std::optional<ImageConverter::Configuration> runConfiguration_;
+    std::shared_ptr<std::atomic<bool>> configurationRunCancelled_;
+    // Set when the tile goes away: no run of it that has not started does any work.
+    std::shared_ptr<std::atomic<bool>> gone_ = std::make_shared<std::atomic<bool>>(false);
+    int latestRun_ = 0;
+    bool pressed_ = false;
+
+    PreviewImage* thumbnail_;
+    QWidget* strip_;
+    QLabel* name_;
+    FileSizeView* sizes_;
+    ResolutionView* resolution_;
+    QWidget* outline_;
+};
