@@ -3,7 +3,6 @@
 #include "Marrowvane/BackgroundPattern.h"
 #include "Marrowvane/CompareOverlay.h"
 #include "Marrowvane/DropOutline.h"
-#include "Marrowvane/ImageGrid.h"
 #include "Marrowvane/Lightspeed.h"
 #include "Marrowvane/PlainButtonStyle.h"
 #include "Marrowvane/StyledButton.h"
@@ -21,6 +20,12 @@
 #include <utility>
 
 namespace {
+
+QWidget* makeGridPlaceholder() {
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("imageGridPlace"));
+    return content;
+}
 
 // A thin, rounded scroll indicator that sits on the black area without a track.
 const char* scrollIndicatorStyle = R"(
@@ -46,9 +51,13 @@ ImageArea::ImageArea(ViewModel& viewModel, QWidget* parent)
     scrollArea_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scrollArea_->verticalScrollBar()->setStyleSheet(QString::fromLatin1(scrollIndicatorStyle));
-    scrollArea_->setAttribute(Qt::WA_TranslucentBackground);
     scrollArea_->viewport()->setAutoFillBackground(false);
-    scrollArea_->setWidget(new ImageGrid(viewModel_));
+    scrollArea_->setWidget(makeGridPlaceholder());
+    // Marked translucent, the content keeps Qt from repainting what lies beneath the
+    // drop effect above it, which then draws over its own last frame; leaving its
+    // background unfilled is all it needs.
+    scrollArea_->widget()->setAttribute(Qt::WA_TranslucentBackground, false);
+    scrollArea_->widget()->setAutoFillBackground(false);
     scrollArea_->widget()->setContentsMargins(ui::Spacing::standardPadding, ui::Spacing::standardPadding,
                                               ui::Spacing::standardPadding, ui::Spacing::standardPadding);
 

@@ -21,7 +21,6 @@ Lightspeed::Lightspeed(double rays, double fx, double fy, QDateTime date, QWidge
       renderer_(std::make_unique<shaders::ShaderRenderer>(renderThreads)), clock_(new ui::FrameClock(this)) {
     setObjectName(QStringLiteral("lightspeed"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
-    setAttribute(Qt::WA_NoSystemBackground);
     connect(clock_, &ui::FrameClock::frame, this, &Lightspeed::startFrame);
     connect(&watcher_, &QFutureWatcher<void>::finished, this, &Lightspeed::frameFinished);
 }
@@ -55,27 +54,30 @@ void Lightspeed::hideEvent(QHideEvent* event) {
 
 void Lightspeed::stop() {
     clock_->stop();
-    watcher_.disconnect(this);
     watcher_.waitForFinished();
-    connect(&watcher_, &QFutureWatcher<void>::finished, this, &Lightspeed::frameFinished);
 }
 
 void Lightspeed::startFrame() {
-    if (watcher_.isRunning() || width() <= 0 || height() <= 0)
+    // In flight until its finished signal has been handled, not merely until the
+    // threads are done: the buffers swap only then.
+    if (frameInFlight_ || width() <= 0 || height() <= 0)
         return;
+    frameInFlight_ = true;
     const Arguments a = arguments(QDateTime::currentDateTime());
     if (back_.size() != reducedSize())
         back_ = QImage(reducedSize(), QImage::Format_ARGB32_Premultiplied);
-    back_.fill(Qt::transparent);
     const QVector4D bounds(a.x, a.y, a.width, a.height);
-    watcher_.setFuture(renderer_->renderColorEffect(back_, QRectF(0, 0, width(), height()),
-                                                    [a, bounds](QVector2D position, QVector4D color) {
-                                                        return shaders::lightspeed(position, color, bounds, a.t,
-                                                                                   a.rays, a.fx, a.fy);
-                                                    }));
+    // The rectangle is filled with clear colour before the effect, as a shape would be.
+    watcher_.setFuture(renderer_->renderColorEffect(
+        back_, QRectF(0, 0, width(), height()),
+        [a, bounds](QVector2D position, QVector4D color) {
+            return shaders::lightspeed(position, color, bounds, a.t, a.rays, a.fx, a.fy);
+        },
+        QVector4D()));
 }
 
 void Lightspeed::frameFinished() {
+    frameInFlight_ = false;
     std::swap(front_, back_);
     ++framesDrawn_;
     update();

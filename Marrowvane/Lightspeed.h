@@ -45,7 +45,7 @@ public:
     int framesDrawn() const { return framesDrawn_; }
 
     // Pixels of the view per computed pixel, each way.
-    static constexpr int reduction = 3;
+    static constexpr int reduction = 4;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -67,5 +67,6 @@ private:
     QFutureWatcher<void> watcher_;
     QImage front_;
     QImage back_;
+    bool frameInFlight_ = false;
     int framesDrawn_ = 0;
 };

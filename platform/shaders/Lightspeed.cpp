@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 namespace shaders {
@@ -10,33 +11,51 @@ namespace {
 
 float fract(float x) { return x - std::floor(x); }
 
-// A cheap, well-spread hash of a ray's number to [0, 1).
-float hash(float n) { return fract(std::sin(n * 12.9898f + 78.233f) * 43758.5453f); }
+// A cheap, well-spread hash of a ray's number to [0, 1): an integer mix, far cheaper
+// than the usual sine hash and as even.
+float hash(float n) {
+    auto x = static_cast<std::uint32_t>(static_cast<std::int32_t>(n * 16.0f));
+    x ^= x >> 16;
+    x *= 0x7feb352dU;
+    x ^= x >> 15;
+    x *= 0x846ca68bU;
+    x ^= x >> 16;
+    return static_cast<float>(x >> 8) * (1.0f / 16777216.0f);
+}
 
 float smoothstep(float edge0, float edge1, float x) {
     const float t = std::clamp((x - edge0) / (edge1 - edge0), 0.0f, 1.0f);
     return t * t * (3 - 2 * t);
 }
 
-// One ring of rays: each ray carries one streak that starts near the centre and
-// speeds outwards, growing longer and brighter, then starts again.
-float streaks(float angle, float radius, float extent, float elapsed, float rays, float seed) {
+// One ring of rays: about half of them carry a streak that starts near the centre
+// and speeds outwards, growing longer and brighter, then starts again.
+float streaks(float angle, float radius, float pixelsPerUnit, float extent, float elapsed, float rays, float seed) {
     const float a = angle * rays;
     const float ray = std::floor(a);
+    const float h3 = hash(ray * 3.1f + seed + 5.0f);
+    if (h3 < 0.45f)
+        return 0;
     const float across = fract(a) - 0.5f;
     const float h1 = hash(ray + seed);
     const float h2 = hash(ray * 1.7f + seed + 31.0f);
     const float speed = 0.35f + 0.65f * h1;
     const float z = fract(h2 + elapsed * speed * 0.6f);
-    const float head = z * z * extent;
-    const float length = extent * (0.04f + 0.45f * z * z);
+    const float head = (0.12f + 0.88f * z * z) * extent;
+    const float length = extent * (0.015f + 0.22f * z * z);
     if (radius > head || radius < head - length)
         return 0;
     const float along = smoothstep(head - length, head, radius);
-    // Thinner towards the centre, where the rays crowd together.
-    const float width = 0.10f + 0.18f * std::min(1.0f, radius / extent);
-    const float core = std::exp(-(across * across) / (width * width));
-    return along * core * (0.35f + 0.65f * h1) * std::min(1.0f, z * 4);
+    // Measured in points across the ray, so a streak stays a soft line of a few
+    // points at any distance and resolution.
+    const float acrossPoints = across * (2 * std::numbers::pi_v<float> / rays) * radius * pixelsPerUnit;
+    const float width = 1.6f + 2.4f * std::min(1.0f, radius / extent);
+    const float core = std::exp(-(acrossPoints * acrossPoints) / (width * width));
+    // Rays crowd together at the centre: let them appear only where neighbours lie
+    // a few streak widths apart.
+    const float apart = rays * 6.0f / (2 * std::numbers::pi_v<float> * pixelsPerUnit);
+    const float emerge = smoothstep(apart, 2.5f * apart, radius);
+    return along * core * emerge * (0.3f + 0.7f * h1) * std::min(1.0f, z * 4);
 }
 
 } // namespace
@@ -56,9 +75,11 @@ QVector4D lightspeed(QVector2D position, QVector4D color, QVector4D bounds, floa
     const float angle = std::atan2(qy, qx) / (2 * std::numbers::pi_v<float>) + 0.5f;
     const float count = std::max(1.0f, rays);
 
-    float light = streaks(angle, radius, extent, elapsed, count, 0.0f);
-    light += 0.6f * streaks(fract(angle + 0.5f / count), radius, extent, elapsed * 0.8f, count * 0.5f, 7.0f);
-    const float glow = 0.22f * std::exp(-radius * radius * 1.5f) * (0.8f + 0.2f * std::sin(elapsed * 3));
+    const float pixelsPerUnit = (safeFx + safeFy) / 2;
+    float light = streaks(angle, radius, pixelsPerUnit, extent, elapsed, count, 0.0f);
+    light += 0.5f * streaks(fract(angle + 0.5f / count), radius, pixelsPerUnit, extent, elapsed * 0.8f, count * 0.5f,
+                            7.0f);
+    const float glow = 0.10f * std::exp(-radius * radius * 0.35f) * (0.85f + 0.15f * std::sin(elapsed * 3));
     const float intensity = std::clamp(light + glow, 0.0f, 1.0f);
 
     // Blue-white light: the heads whiter than the tails.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace shaders {
@@ -37,6 +38,16 @@ ShaderRenderer::ShaderRenderer(int threads) { pool_.setMaxThreadCount(std::max(1
 ShaderRenderer::~ShaderRenderer() { pool_.waitForDone(); }
 
 QFuture<void> ShaderRenderer::renderColorEffect(QImage& target, const QRectF& viewRect, ColorFunction function) {
+    return render(target, viewRect, std::move(function), std::nullopt);
+}
+
+QFuture<void> ShaderRenderer::renderColorEffect(QImage& target, const QRectF& viewRect, ColorFunction function,
+                                                QVector4D fill) {
+    return render(target, viewRect, std::move(function), fill);
+}
+
+QFuture<void> ShaderRenderer::render(QImage& target, const QRectF& viewRect, ColorFunction function,
+                                     std::optional<QVector4D> fill) {
     if (target.format() != QImage::Format_ARGB32_Premultiplied)
         target = target.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     const int width = target.width();
@@ -56,7 +67,7 @@ QFuture<void> ShaderRenderer::renderColorEffect(QImage& target, const QRectF& vi
             const float py = originY + (static_cast<float>(y) + 0.5f) * scaleY;
             for (int x = 0; x < width; ++x) {
                 const QVector2D position(originX + (static_cast<float>(x) + 0.5f) * scaleX, py);
-                line[x] = packed(function(position, unpacked(line[x])));
+                line[x] = packed(function(position, fill ? *fill : unpacked(line[x])));
             }
         }
     });

@@ -8,6 +8,7 @@
 #include <QVector4D>
 
 #include <functional>
+#include <optional>
 
 namespace shaders {
 
@@ -29,6 +30,9 @@ public:
     // each pixel's incoming colour being its current one. Returns at once; the
     // future finishes when every band is done. `target` must stay alive until then.
     QFuture<void> renderColorEffect(QImage& target, const QRectF& viewRect, ColorFunction function);
+    // The same for a shape filled with one colour: every pixel's incoming colour is
+    // `fill`, and what `target` held before is never read.
+    QFuture<void> renderColorEffect(QImage& target, const QRectF& viewRect, ColorFunction function, QVector4D fill);
     // The same, waiting for the result.
     void renderColorEffectNow(QImage& target, const QRectF& viewRect, ColorFunction function);
 
@@ -36,6 +40,8 @@ public:
     QImage renderLayerEffect(const ShaderLayer& layer, LayerFunction function);
 
 private:
+    QFuture<void> render(QImage& target, const QRectF& viewRect, ColorFunction function, std::optional<QVector4D> fill);
+
     QThreadPool pool_;
 };
 

@@ -321,7 +321,7 @@ TEST(LightspeedView, ShaderTimeFallsFromZeroAndArgumentsCoverTheView) {
     EXPECT_EQ(a.rays, 150.0f);
     EXPECT_EQ(a.fx, 80.0f);
     EXPECT_EQ(a.fy, 45.0f);
-    EXPECT_EQ(effect.renderFrameNow(created.addSecs(1)).size(), QSize(214, 134));
+    EXPECT_EQ(effect.renderFrameNow(created.addSecs(1)).size(), QSize(640 / Lightspeed::reduction, 400 / Lightspeed::reduction));
 
     effect.show();
     EXPECT_TRUE(effect.isRunning());

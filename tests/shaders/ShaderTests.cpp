@@ -29,14 +29,16 @@ TEST(LightspeedShader, DrawsStreaksThatMoveWithTime) {
     const double share = litShare(-1.0f, 150);
     EXPECT_GT(share, 0.01);
     EXPECT_LT(share, 0.6);
-    int changed = 0;
-    for (float x = 700; x < 1200; x += 3) {
-        const QVector4D now = shaders::lightspeed({x, 300}, {}, bounds, -1.0f, 150, 80, 45);
-        const QVector4D later = shaders::lightspeed({x, 300}, {}, bounds, -1.25f, 150, 80, 45);
-        if ((now - later).length() > 0.05f)
-            ++changed;
-    }
-    EXPECT_GT(changed, 5);
+    int changed = 0, total = 0;
+    for (float y = 2; y < 800; y += 8)
+        for (float x = 2; x < 1280; x += 8) {
+            ++total;
+            const QVector4D now = shaders::lightspeed({x, y}, {}, bounds, -1.0f, 150, 80, 45);
+            const QVector4D later = shaders::lightspeed({x, y}, {}, bounds, -1.25f, 150, 80, 45);
+            if ((now - later).length() > 0.05f)
+                ++changed;
+        }
+    EXPECT_GT(changed, total / 100);
 }
 
 TEST(LightspeedShader, ReturnsPremultipliedColourOverTheIncomingOne) {
