@@ -3,6 +3,7 @@
 #include "Marrowvane/BackgroundPattern.h"
 #include "Marrowvane/CompareOverlay.h"
 #include "Marrowvane/DropOutline.h"
+#include "Marrowvane/ImageGrid.h"
 #include "Marrowvane/Lightspeed.h"
 #include "Marrowvane/PlainButtonStyle.h"
 #include "Marrowvane/StyledButton.h"
@@ -20,12 +21,6 @@
 #include <utility>
 
 namespace {
-
-QWidget* makeGridPlaceholder() {
-    auto* content = new QWidget;
-    content->setObjectName(QStringLiteral("imageGridPlace"));
-    return content;
-}
 
 // A thin, rounded scroll indicator that sits on the black area without a track.
 const char* scrollIndicatorStyle = R"(
@@ -52,7 +47,7 @@ ImageArea::ImageArea(ViewModel& viewModel, QWidget* parent)
     scrollArea_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scrollArea_->verticalScrollBar()->setStyleSheet(QString::fromLatin1(scrollIndicatorStyle));
     scrollArea_->viewport()->setAutoFillBackground(false);
-    scrollArea_->setWidget(makeGridPlaceholder());
+    scrollArea_->setWidget(new ImageGrid(viewModel_));
     // Marked translucent, the content keeps Qt from repainting what lies beneath the
     // drop effect above it, which then draws over its own last frame; leaving its
     // background unfilled is all it needs.
