@@ -83,6 +83,9 @@ void UpdateCheck::start(std::chrono::milliseconds timeout) {
     request.setHeader(QNetworkRequest::UserAgentHeader,
                       QStringLiteral("%1/%2").arg(QCoreApplication::applicationName(), currentVersion_));
     reply_ = network_->get(request);
+    // The transfer time-out only notices silence: a server that trickles bytes is
+    // stopped by this deadline for the whole answer.
+    QTimer::singleShot(timeout, reply_, [reply = reply_] { reply->abort(); });
     connect(reply_, &QNetworkReply::readyRead, this, &UpdateCheck::readArrived);
     connect(reply_, &QNetworkReply::finished, this, &UpdateCheck::replyFinished);
 }

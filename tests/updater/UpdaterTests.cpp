@@ -127,6 +127,13 @@ TEST(UpdateCheckTest, ReportsUpToDateANewerVersionOrWhyItFailed) {
     EXPECT_EQ(huge.kind, Kind::failed);
     EXPECT_TRUE(huge.errorMessage.contains("too large")) << huge.errorMessage.toStdString();
 
+    server.body = feed(item("2.0"));
+    server.isTrickling = true;
+    const UpdateCheckResult trickling = runCheck(server.url(), "1.0", std::chrono::milliseconds(400));
+    EXPECT_EQ(trickling.kind, Kind::failed) << "bytes that keep coming never outlast the deadline";
+    EXPECT_TRUE(trickling.errorMessage.contains("in time")) << trickling.errorMessage.toStdString();
+
+    server.isTrickling = false;
     server.isSilent = true;
     const UpdateCheckResult silent = runCheck(server.url(), "1.0", std::chrono::milliseconds(300));
     EXPECT_EQ(silent.kind, Kind::failed);
