@@ -62,19 +62,18 @@ TEST(AnimatedValue, RetargetingStartsFromTheShownValue) {
     ui::AnimatedValue value(0);
     QList<double> seen;
     QObject::connect(&value, &ui::AnimatedValue::valueChanged, [&](double v) { seen.append(v); });
-    value.animateTo(100, ui::AnimationCurve::linear(0.2));
-    QTest::qWait(80);
+    value.animateTo(100, ui::AnimationCurve::linear(2.0));
+    QTest::qWait(300);
     const double midway = value.value();
     EXPECT_GT(midway, 0);
     EXPECT_LT(midway, 100);
     seen.clear();
-    value.animateTo(0, ui::AnimationCurve::linear(0.2));
-    QTest::qWait(20);
-    ASSERT_FALSE(seen.isEmpty());
+    value.animateTo(0, ui::AnimationCurve::linear(2.0));
+    QTRY_VERIFY(!seen.isEmpty());
     EXPECT_LE(seen.first(), midway);
-    EXPECT_GT(seen.first(), midway - 50);
+    EXPECT_GT(seen.first(), midway / 2); // no jump back to the start
     QSignalSpy finished(&value, &ui::AnimatedValue::finished);
-    EXPECT_TRUE(finished.wait(1000));
+    EXPECT_TRUE(finished.wait(5000));
     EXPECT_EQ(value.value(), 0.0);
     EXPECT_FALSE(value.isAnimating());
 }
@@ -112,9 +111,9 @@ TEST(TransitionPlayer, RemovalReversesThenHides) {
     QTRY_VERIFY(child->graphicsEffect() == nullptr);
 
     bool removed = false;
-    player.remove(ui::AnimationCurve::linear(0.1), [&] { removed = true; });
+    player.remove(ui::AnimationCurve::linear(1.0), [&] { removed = true; });
     EXPECT_TRUE(child->isVisible());
-    QTest::qWait(40);
+    QTest::qWait(150);
     EXPECT_GT(player.progress(), 0.0);
     EXPECT_LT(player.progress(), 1.0);
     QTRY_VERIFY(removed);

@@ -54,8 +54,7 @@ TEST(RollingDigitsLabel, ChangedDigitsRollAndSettleOnTheNewText) {
     label.setText(QStringLiteral("Imported 10/10 images"));
     EXPECT_TRUE(label.isRolling());
     EXPECT_EQ(label.accessibleName(), QStringLiteral("Imported 10/10 images"));
-    QTest::qWait(120);
-    const QImage midway = label.grab().toImage();
+    const QImage midway = label.grab().toImage(); // the roll has just begun
     QTRY_VERIFY(!label.isRolling());
     const QImage settled = label.grab().toImage();
     EXPECT_NE(midway, settled);
