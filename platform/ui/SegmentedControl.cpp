@@ -26,11 +26,14 @@ SegmentedControl::SegmentedControl(QStringList segments, QWidget* parent)
     setFocusPolicy(Qt::StrongFocus);
     setFont(TextStyle::font(TextStyle::Style::body));
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    // Assistive technologies read the chosen segment with the control's name.
+    if (!segments_.isEmpty()) setAccessibleDescription(segments_.first());
 }
 
 void SegmentedControl::setCurrentIndex(int index) {
     if (index < 0 || index >= segments_.size() || index == current_) return;
     current_ = index;
+    setAccessibleDescription(segments_[index]);
     update();
     emit currentIndexChanged(index);
 }
