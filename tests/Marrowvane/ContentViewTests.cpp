@@ -275,8 +275,7 @@ TEST_F(ContentViewTest, ProgressLineMarchesExactlyWhileConverting) {
 
     model->progress().setIsConverting(true);
     EXPECT_TRUE(line.isMarching());
-    QTest::qWait(120);
-    EXPECT_LT(line.phase(), 0.0);
+    QTRY_VERIFY(line.phase() < 0.0);
     EXPECT_GE(line.phase(), -12.0);
 
     model->progress().setIsConverting(false);
