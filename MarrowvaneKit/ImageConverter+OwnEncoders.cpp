@@ -42,9 +42,10 @@ QByteArray ImageConverter::encodeWebP(const std::filesystem::path& source, Resiz
                                       const PixelSize::SizeType& sizeType, std::optional<double> quality) {
     // The coder reads the file itself, with any libvips loader. A file the image
     // service refuses (a type it does not read, or one it keeps from a library that
-    // hangs or exhausts memory on it) never reaches the coder.
+    // hangs or exhausts memory on it) never reaches the coder, nor one whose declared
+    // size the service would refuse to decode.
     const std::shared_ptr<imageio::ImageSource> opened = imageio::ImageSource::createWithURL(source);
-    if (!opened) {
+    if (!opened || opened->decodingRefusal()) {
         throw ImageConverterException(ImageConverterError::cannotConvertToWebP);
     }
     webp::Options options;

@@ -8,7 +8,8 @@
 // - Truncated or corrupt data fails, the same for every loader (libvips fail_on=error):
 //   no thumbnail, no decoded image, finalize() false. No partial (grey) image is
 //   returned or written.
-// - An image declaring more than kMaxPixelCount pixels fails before any pixel is
+// - An image declaring more than kMaxPixelCount pixels, or a raster file declaring
+//   more than kMaxPixelsPerByte for each of its bytes, fails before any pixel is
 //   decoded (decompression bombs); its header still opens, so its size is known.
 // - libheif's own size caps are lifted ("unlimited"); ours applies. librsvg keeps its
 //   XML parser's depth and entity limits, and resolves references against the SVG's folder.
@@ -38,6 +39,13 @@ namespace imageio {
 // The largest image the service decodes: 2^29 pixels (536,870,912; e.g. a 32768 x 16384
 // panorama at ~2 GB of 8-bit RGBA). Declared larger, it fails before decoding.
 inline constexpr std::uint64_t kMaxPixelCount = std::uint64_t{1} << 29;
+
+// The most pixels a raster file may declare for each of its bytes. A flat 16384 x 16384
+// AVIF, the most compact real image measured, holds about 180,000; a few hundred bytes
+// declaring hundreds of megapixels (a HEIF grid whose tiles are missing, an animated
+// WebP canvas) are refused before decoding, as they would take minutes and gigabytes
+// to give an empty image. Vector files (SVG, PDF) draw any size from few bytes.
+inline constexpr std::uint64_t kMaxPixelsPerByte = 500'000;
 
 // Identifiers of the types that can be opened as a source, in a fixed order. Made
 // once per process from what the linked libraries load on this machine.

@@ -110,6 +110,14 @@ std::string magickTypeIdentifier(const QByteArray& head, const std::filesystem::
     return "public.image";
 }
 
+// An icon family holds a few images of at most 1024 x 1024; far larger files are not icons.
+constexpr std::uintmax_t kMaxICNSFileSize = std::uintmax_t{64} << 20;
+
+std::uint32_t bigEndian32(const QByteArray& bytes, qsizetype at) {
+    const auto* p = reinterpret_cast<const unsigned char*>(bytes.constData() + at);
+    return (std::uint32_t(p[0]) << 24) | (std::uint32_t(p[1]) << 16) | (std::uint32_t(p[2]) << 8) | std::uint32_t(p[3]);
+}
+
 QByteArray readHead(const std::filesystem::path& path, std::size_t size) {
     std::ifstream stream(path, std::ios::binary);
     QByteArray head(static_cast<qsizetype>(size), '\0');
@@ -411,6 +419,11 @@ std::shared_ptr<ImageSource> ImageSource::createWithURL(const std::filesystem::p
 
     const QByteArray head = readHead(path, 16);
     if (detail::looksLikeICNS(head)) {
+        // Read whole, so only when the file is what its header says and of an icon's size.
+        std::error_code sizeError;
+        const std::uintmax_t fileSize = std::filesystem::file_size(path, sizeError);
+        if (sizeError || head.size() < 8 || fileSize > kMaxICNSFileSize || bigEndian32(head, 4) != fileSize)
+            return nullptr;
         auto data = readWhole(path);
         if (!data || !detail::decodeICNS(*data, impl->width, impl->height, impl->pixels)) return nullptr;
         impl->input = Impl::Input::icns;
@@ -521,6 +534,23 @@ std::optional<QImage> ImageSource::createThumbnailAtIndex(std::size_t index, con
 
 std::optional<QImage> ImageSource::createImageAtIndex(std::size_t index) const {
     return createThumbnailAtIndex(index, {true, true, true, std::nullopt});
+}
+
+std::optional<std::string> ImageSource::decodingRefusal() const { return detail::decodingRefusal(*impl_); }
+
+std::optional<std::string> detail::decodingRefusal(const ImageSource::Impl& source) {
+    using Impl = ImageSource::Impl;
+    const std::uint64_t pixels = std::uint64_t(source.width) * std::uint64_t(source.height);
+    const std::string declared =
+        "the image declares " + std::to_string(source.width) + " x " + std::to_string(source.height) + " pixels";
+    if (pixels > kMaxPixelCount) return declared + ", more than the limit of " + std::to_string(kMaxPixelCount);
+    if (source.family == "svg" || source.family == "pdf" || source.input == Impl::Input::icns) return std::nullopt;
+    std::error_code ec;
+    const std::uint64_t bytes = source.path.empty() ? std::uint64_t(source.data.size())
+                                                    : std::uint64_t(std::filesystem::file_size(source.path, ec));
+    if (!ec && pixels > std::max<std::uint64_t>(bytes, 1) * kMaxPixelsPerByte)
+        return declared + " in a file of " + std::to_string(bytes) + " bytes, which cannot hold them";
+    return std::nullopt;
 }
 
 const std::string& ImageSource::typeIdentifier() const { return impl_->typeIdentifier; }

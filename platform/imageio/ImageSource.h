@@ -47,6 +47,10 @@ public:
     // The full image, decoded, upright, in sRGB, premultiplied RGBA; none on failure.
     std::optional<QImage> createImageAtIndex(std::size_t index) const;
 
+    // Why image 0 is refused before decoding (too many pixels in all, or for the
+    // file's size; see ImageIO.h); none when it may be decoded.
+    std::optional<std::string> decodingRefusal() const;
+
     // The identifier of the type the loader recognised ("public.jpeg", ...).
     const std::string& typeIdentifier() const;
 

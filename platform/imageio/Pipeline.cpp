@@ -209,9 +209,8 @@ std::pair<int, int> fittedSize(int width, int height, std::optional<double> maxP
 
 VipsImagePtr decodeImage(const ImageSource::Impl& source, const PipelineOptions& options, std::string& error) {
     // Decompression bombs: refuse before a single pixel is decoded.
-    if (std::uint64_t(source.width) * std::uint64_t(source.height) > kMaxPixelCount) {
-        error = "the image declares " + std::to_string(source.width) + " x " + std::to_string(source.height) +
-                " pixels, more than the limit of " + std::to_string(kMaxPixelCount);
+    if (auto refusal = decodingRefusal(source)) {
+        error = std::move(*refusal);
         return nullptr;
     }
     const auto [outWidth, outHeight] = fittedSize(source.width, source.height, options.maxPixelSize, options.formatMaxEdge);

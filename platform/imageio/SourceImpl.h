@@ -69,9 +69,13 @@ struct PipelineOptions {
     bool forceColour = false;            // grey becomes RGB
 };
 
+// Why image 0 of `source` is refused before decoding; none when it may be decoded.
+std::optional<std::string> decodingRefusal(const ImageSource::Impl& source);
+
 // Decodes image 0 of a source into upright pixels of the requested size, colour and
 // depth. Fails (nullptr, `error` set) before decoding when the image declares more than
-// kMaxPixelCount pixels. The result is lazy; its pixels are computed when written.
+// kMaxPixelCount pixels or more than its bytes can hold. The result is lazy; its pixels
+// are computed when written.
 VipsImagePtr decodeImage(const ImageSource::Impl& source, const PipelineOptions& options, std::string& error);
 
 // The output size for a source of width x height under a maximum pixel size.

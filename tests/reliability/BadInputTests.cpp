@@ -152,6 +152,48 @@ fs::path symlinkLoop(const fs::path& folder) {
     return imageNamed(folder / "nested", "inside-the-loop.png");
 }
 
+// 24 levels, each holding two links to the next, the photo in the last: followed
+// link by link, 2^23 paths lead to it. A hard link of it sits in the dropped folder,
+// so the name it is listed under is known.
+fs::path linksFanningOut(const fs::path& folder) {
+    constexpr int levels = 24;
+    const auto level = [&](int index) { return folder / "fan-out" / ("level-" + std::to_string(index)); };
+    for (int index = 0; index < levels; ++index)
+        fs::create_directories(level(index));
+    for (int index = 0; index + 1 < levels; ++index) {
+        fs::create_directory_symlink(level(index + 1), level(index) / "left");
+        fs::create_directory_symlink(level(index + 1), level(index) / "right");
+    }
+    const fs::path photo = imageNamed(level(levels - 1), "at-the-end.png");
+    fs::create_hard_link(photo, folder / "at-the-end-hard-link.png");
+    return folder / "at-the-end-hard-link.png";
+}
+
+fs::path linkToSystemFolder(const fs::path& folder) {
+    fs::create_directory_symlink("/sys", folder / "system");
+    return imageNamed(folder, "beside-the-link.png");
+}
+
+fs::path svgOfNestedGroups(const fs::path& folder) {
+    fixtures::writeBytes(folder / "nested-groups.svg", fixtures::svgOfNestedGroups(2000));
+    return folder / "nested-groups.svg";
+}
+
+fs::path svgOfNestedGroupsNamedJPEG(const fs::path& folder) {
+    fixtures::writeBytes(folder / "nested-groups-svg.jpg", fixtures::svgOfNestedGroups(2000));
+    return folder / "nested-groups-svg.jpg";
+}
+
+fs::path svgOfNestedEntities(const fs::path& folder) {
+    fixtures::writeBytes(folder / "nested-entities.svg", fixtures::svgOfNestedEntities(10));
+    return folder / "nested-entities.svg";
+}
+
+fs::path webpOfTwoFramesOnAHugeCanvas(const fs::path& folder) {
+    fixtures::writeBytes(folder / "two-frames-16383x16383.webp", fixtures::animatedWebPDeclaringCanvas(16383, 16383, 2));
+    return folder / "two-frames-16383x16383.webp";
+}
+
 fs::path unreadableFolder(const fs::path& folder) {
     fs::create_directory(folder / "locked");
     imageNamed(folder / "locked", "behind-the-lock.png");
@@ -308,6 +350,18 @@ INSTANTIATE_TEST_SUITE_P(
         BadInputRow{"Name in Cyrillic and Han letters", nonLatinName, Outcome::converts},
         BadInputRow{"Name with bytes that are not UTF-8", nonUTF8Name, Outcome::converts},
         BadInputRow{"Symbolic-link loops in the dropped tree", symlinkLoop, Outcome::converts},
+        BadInputRow{"Links that fan out 24 levels deep", linksFanningOut, Outcome::converts},
+        BadInputRow{"Link to the system folder /sys", linkToSystemFolder, Outcome::converts},
+        BadInputRow{"SVG of 2000 nested groups", svgOfNestedGroups, Outcome::failsWithLine,
+                    "Cannot create image source."},
+        BadInputRow{"SVG of 2000 nested groups named as JPEG", svgOfNestedGroupsNamedJPEG, Outcome::failsWithLine,
+                    "Cannot create image source."},
+        BadInputRow{"SVG of nested entities", svgOfNestedEntities, Outcome::failsWithLine,
+                    "Cannot create image source."},
+        BadInputRow{"Animated WebP of two frames on a 16383 x 16383 canvas", webpOfTwoFramesOnAHugeCanvas,
+                    Outcome::failsWithLine},
+        BadInputRow{"Animated WebP of two frames on a 16383 x 16383 canvas, to WebP", webpOfTwoFramesOnAHugeCanvas,
+                    Outcome::failsWithLine, "Cannot convert to WebP.", webp},
         BadInputRow{"Unreadable folder in the dropped tree", unreadableFolder, Outcome::folderSkipped},
         BadInputRow{"File deleted between import and conversion", deletedBeforeConversion, Outcome::failsWithLine,
                     "Cannot create image source.", &uti::UTType::png, {}, 0, true}),

@@ -83,6 +83,21 @@ void writeImage(const std::filesystem::path& path, int width, int height, int ba
     save(noise(width, height, bands), path, options);
 }
 
+void writeSmoothImage(const std::filesystem::path& path, int width, int height) {
+    startVips();
+    Image xy, wrapped, x, y, joined, bytes;
+    if (vips_xyz(&xy.image, width, height, nullptr) || vips_remainder_const1(xy.image, &wrapped.image, 256, nullptr) ||
+        vips_extract_band(wrapped.image, &x.image, 0, nullptr) || vips_extract_band(wrapped.image, &y.image, 1, nullptr))
+        failVips("gradient");
+    VipsImage* bands[3] = {x.image, y.image, x.image};
+    if (vips_bandjoin(bands, &joined.image, 3, nullptr) || vips_cast_uchar(joined.image, &bytes.image, nullptr))
+        failVips("gradient bands");
+    Image tagged;
+    if (vips_copy(bytes.image, &tagged.image, "interpretation", VIPS_INTERPRETATION_sRGB, nullptr))
+        failVips("copy");
+    save(tagged, path);
+}
+
 void writePNG16WithAlpha(const std::filesystem::path& path, int width, int height) {
     Image rgba = noise(width, height, 4);
     Image wide, tagged;
@@ -127,6 +142,88 @@ std::string pngDeclaringSize(std::uint32_t width, std::uint32_t height) {
     appendChunk(png, "IDAT", packed);
     appendChunk(png, "IEND", "");
     return png;
+}
+
+namespace {
+
+void appendLittleEndian(std::string& out, std::uint32_t value, int bytes) {
+    for (int index = 0; index < bytes; ++index)
+        out += static_cast<char>((value >> (8 * index)) & 0xff);
+}
+
+// A RIFF chunk: tag, little-endian length, data, padded to an even length.
+std::string riffChunk(const char* tag, const std::string& data) {
+    std::string chunk = tag;
+    appendLittleEndian(chunk, static_cast<std::uint32_t>(data.size()), 4);
+    chunk += data;
+    if (data.size() % 2 != 0)
+        chunk += '\0';
+    return chunk;
+}
+
+} // namespace
+
+std::string animatedWebPDeclaringCanvas(std::uint32_t width, std::uint32_t height, int frames) {
+    // One lossless 1 x 1 pixel from libwebp (through libvips): its "VP8L" chunk is the
+    // data of every frame.
+    Image pixel = noise(1, 1, 3);
+    void* buffer = nullptr;
+    size_t length = 0;
+    if (vips_image_write_to_buffer(pixel.image, ".webp[lossless,strip]", &buffer, &length, nullptr))
+        failVips("webp of one pixel");
+    const std::string still(static_cast<const char*>(buffer), length);
+    g_free(buffer);
+    const std::size_t lossless = still.find("VP8L");
+    if (lossless == std::string::npos || lossless + 8 > still.size())
+        throw std::runtime_error("libwebp wrote no lossless chunk");
+    const auto byte = [&](std::size_t at) { return std::uint32_t(static_cast<unsigned char>(still[at])); };
+    const std::uint32_t chunkLength =
+        byte(lossless + 4) | byte(lossless + 5) << 8 | byte(lossless + 6) << 16 | byte(lossless + 7) << 24;
+    const std::string frameData = still.substr(lossless, 8 + chunkLength + (chunkLength % 2));
+
+    std::string extended;
+    appendLittleEndian(extended, 0x02, 4); // animation; no alpha, profile or metadata
+    appendLittleEndian(extended, width - 1, 3);
+    appendLittleEndian(extended, height - 1, 3);
+    std::string animation;
+    appendLittleEndian(animation, 0, 4); // background
+    appendLittleEndian(animation, 0, 2); // loop for ever
+    std::string body = "WEBP" + riffChunk("VP8X", extended) + riffChunk("ANIM", animation);
+    for (int frame = 0; frame < frames; ++frame) {
+        std::string header;
+        appendLittleEndian(header, 0, 3);   // x / 2
+        appendLittleEndian(header, 0, 3);   // y / 2
+        appendLittleEndian(header, 0, 3);   // width - 1
+        appendLittleEndian(header, 0, 3);   // height - 1
+        appendLittleEndian(header, 100, 3); // duration in ms
+        header += '\0';                    // blend, no dispose
+        body += riffChunk("ANMF", header + frameData);
+    }
+    std::string file = "RIFF";
+    appendLittleEndian(file, static_cast<std::uint32_t>(body.size()), 4);
+    return file + body;
+}
+
+std::string svgOfNestedGroups(int depth) {
+    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">";
+    for (int level = 0; level < depth; ++level)
+        svg += "<g>";
+    svg += "<rect width=\"10\" height=\"10\" fill=\"red\"/>";
+    for (int level = 0; level < depth; ++level)
+        svg += "</g>";
+    return svg + "</svg>";
+}
+
+std::string svgOfNestedEntities(int levels) {
+    std::string svg = "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n<!ENTITY e0 \"aaaaaaaaaa\">\n";
+    for (int level = 1; level < levels; ++level) {
+        svg += "<!ENTITY e" + std::to_string(level) + " \"";
+        for (int copy = 0; copy < 10; ++copy)
+            svg += "&e" + std::to_string(level - 1) + ";";
+        svg += "\">\n";
+    }
+    return svg + "]>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><text>&e" +
+           std::to_string(levels - 1) + ";</text></svg>";
 }
 
 std::string truncated(const std::filesystem::path& path, double fraction) {

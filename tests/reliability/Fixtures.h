@@ -15,6 +15,10 @@ namespace fixtures {
 void writeImage(const std::filesystem::path& path, int width, int height, int bands = 3,
                 const std::string& options = "");
 
+// Smooth gradients of `width` x `height` in RGB, quick for every encoder (noise is
+// its slowest case), in the format the extension picks.
+void writeSmoothImage(const std::filesystem::path& path, int width, int height);
+
 // RGBA at 16 bits a sample.
 void writePNG16WithAlpha(const std::filesystem::path& path, int width, int height);
 
@@ -29,6 +33,15 @@ void writeAnimatedGIF(const std::filesystem::path& path, int width, int height, 
 // hand-made IHDR with its CRC, one small IDAT, IEND. A decoder that believes the
 // header and allocates the image asks for width x height x 4 bytes.
 std::string pngDeclaringSize(std::uint32_t width, std::uint32_t height);
+
+// An animated WebP of `frames` frames of 1 x 1 pixel on a canvas that declares
+// `width` x `height`: a decoder that believes the canvas composes every frame on it.
+std::string animatedWebPDeclaringCanvas(std::uint32_t width, std::uint32_t height, int frames);
+
+// An SVG of `depth` nested groups around one rectangle.
+std::string svgOfNestedGroups(int depth);
+// An SVG whose text is an entity of `levels` levels, each ten of the one before.
+std::string svgOfNestedEntities(int levels);
 
 // The first `fraction` of a file's bytes.
 std::string truncated(const std::filesystem::path& path, double fraction);

@@ -1,0 +1,62 @@
+// The batch's memory budget under real conversions: whatever the batch holds, the
+// process stays within the budget plus a margin for what is not a conversion (Qt,
+// libvips, the test), and every file either converts or fails with a line.
+#include "Fixtures.h"
+#include "FolderSnapshot.h"
+#include "ModelBatch.h"
+#include "StandardOutputCapture.h"
+#include "support/TemporaryFolder.h"
+
+#include "MarrowvaneKit/ImageConverter.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::uint64_t megabyte = 1024 * 1024;
+constexpr std::uint64_t budget = 400 * megabyte;
+constexpr std::uint64_t margin = 300 * megabyte;
+
+// Eight 9-megapixel photos to WebP with eight workers: the WebP route holds about 15
+// bytes a pixel, so all eight at once would take twice the budget and more. A tiny
+// PNG declaring 20000 x 20000 needs far more than the budget and must not start.
+TEST(MemoryBudget, ABatchOfLargePhotosStaysWithinTheBudget) {
+    TemporaryFolder scratch;
+    const fs::path dropped = scratch / "dropped";
+    const fs::path output = scratch / "output";
+    fs::create_directory(dropped);
+    fs::create_directory(output);
+    std::vector<fs::path> photos;
+    for (int index = 0; index < 8; ++index) {
+        photos.push_back(dropped / ("photo-" + std::to_string(index) + ".jpg"));
+        fixtures::writeSmoothImage(photos.back(), 3600, 2500);
+    }
+    const fs::path huge = dropped / "declares-20000x20000.png";
+    fixtures::writeBytes(huge, fixtures::pngDeclaringSize(20000, 20000));
+
+    ModelBatch batch(scratch.path(), output, uti::UTType::webp());
+    batch.model().setMaxThreadsForTesting(8);
+    batch.model().setMemoryBudgetForTesting(budget);
+    StandardOutputCapture printed;
+    ASSERT_TRUE(batch.importAndWait({dropped}));
+    ASSERT_EQ(batch.model().files().size(), 9u);
+    ASSERT_TRUE(batch.convertAndWait()) << "the run did not end";
+
+    EXPECT_LT(peakResidentBytes(), budget + margin);
+    for (const fs::path& photo : photos)
+        EXPECT_TRUE(isCompleteImage(batch.outputOf(photo))) << photo << " was not converted";
+    const std::vector<std::string> lines = printed.lines();
+    const std::string expected =
+        "Conversion failed for declares-20000x20000.png: too large to convert to WebP on this machine: it needs about ";
+    const auto failure = std::find_if(lines.begin(), lines.end(),
+                                      [&](const std::string& line) { return line.rfind(expected, 0) == 0; });
+    EXPECT_NE(failure, lines.end()) << "no line for the file that needs more than the budget";
+    EXPECT_FALSE(fs::exists(batch.outputOf(huge)));
+    EXPECT_EQ(batch.model().doneFiles().size(), 9u);
+}
+
+} // namespace
