@@ -208,14 +208,18 @@ class App:
         """The application's other visible windows: panels and alerts."""
         return [w for w in self.desktop.windows_named("^Marrowvane$") if w != self.window]
 
-    def answer_dialog(self, *keys, timeout=5):
-        """Waits for a panel or alert, then types `keys` into it. False when none came."""
+    def answer_dialog(self, *keys, text=None, timeout=5):
+        """Waits for a panel or alert, types `text` (when given) and then presses
+        `keys` in it. False when none came."""
         try:
             dialog = wait_for(lambda: (self.dialogs() or [None])[0], timeout, what="a dialog")
         except AssertionError:
             return False
         self.desktop.xdotool("windowfocus", "--sync", dialog)
         time.sleep(0.3)
+        if text is not None:
+            self.type_text(text)
+            time.sleep(0.3)
         for k in keys:
             self.desktop.xdotool("key", "--clearmodifiers", k)
             time.sleep(0.15)
@@ -237,6 +241,22 @@ class App:
         time.sleep(0.1)
         self.desktop.xdotool("click", "--repeat", count, button)
         time.sleep(0.2)
+
+    def click_window(self, window, x, y):
+        """Clicks at x, y in another window of the application (Settings, a panel)."""
+        self.desktop.xdotool("mousemove", "--window", window, x, y)
+        time.sleep(0.1)
+        self.desktop.xdotool("click", 1)
+        time.sleep(0.2)
+
+    def type_text(self, text):
+        self.desktop.xdotool("type", "--delay", 20, text)
+
+    def window_screen(self):
+        """The main window's pixels as a function (x, y) -> (r, g, b) in window coordinates."""
+        screen = self.desktop.screen()
+        left, top, _, _ = self.geometry()
+        return lambda x, y: screen.pixel(left + x, top + y)
 
     def output(self):
         self.log.flush()

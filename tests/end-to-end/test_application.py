@@ -97,6 +97,147 @@ class OpenAndConvert(ApplicationTest):
         self.assertFalse(os.path.exists(self.heic_outputs(ignored)[0]))
 
 
+# Where the bottom bar's controls are in the 720 x 480 window, in window coordinates
+# (the row of controls, and the menus they open below them).
+CONTROL_ROW = 455
+TYPE_PICKER = (78, CONTROL_ROW)
+WEBP_ITEM = (78, 547)                 # the fourth of JPEG, HEIC, PNG, WEBP, AVIF
+START_STOP = (697, CONTROL_ROW - 2)
+SELECT_WITHOUT_METADATA_COLUMN = (595, CONTROL_ROW + 20)
+CHOOSE_FOLDER_ITEM = (640, CONTROL_ROW + 63)
+PRESERVE_STRUCTURE_IN_SETTINGS = (47, 113)
+
+
+def is_theme_colour(pixel):
+    r, g, b = pixel
+    return r > 200 and 110 < g < 200 and b < 90
+
+
+def quality_bar(app, bar):
+    """Window coordinates of the quality picker's bar number `bar` (1 to 10): the
+    picker is the widest run of filled bars on the control row."""
+    pixel = app.window_screen()
+    runs, start = [], None
+    for x in range(0, 720):
+        lit = is_theme_colour(pixel(x, CONTROL_ROW))
+        if lit and start is None:
+            start = x
+        gap = start is not None and not lit and not any(is_theme_colour(pixel(x + d, CONTROL_ROW)) for d in (1, 2))
+        if gap:
+            runs.append((start, x))
+            start = None
+    left, _ = max(runs, key=lambda run: run[1] - run[0])
+    return left + (bar - 1) * 10 + 4, CONTROL_ROW
+
+
+class ChooseAndStop(ApplicationTest):
+    def test_webp_at_half_quality_into_a_chosen_folder_keeping_folders_and_stopped_mid_run(self):
+        source = os.path.join(self.work, "source")
+        photos = (make_photos(os.path.join(source, "a"), 100, prefix="a")
+                  + make_photos(os.path.join(source, "b"), 100, prefix="b"))
+        before = {p: os.stat(p).st_mtime_ns for p in photos}
+        chosen = os.path.join(self.work, "chosen")
+        os.makedirs(chosen)
+        app = self.launch(source)
+        time.sleep(1.5)
+
+        app.key("ctrl+comma")
+        settings = wait_for(lambda: (self.desktop.windows_named("^Settings$") or [None])[0], what="Settings")
+        app.click_window(settings, *PRESERVE_STRUCTURE_IN_SETTINGS)
+        self.desktop.close_window(settings)
+        wait_for(lambda: not self.desktop.windows_named("^Settings$"), what="Settings to close")
+        app.desktop.xdotool("windowfocus", "--sync", app.window)
+
+        app.click(*TYPE_PICKER)
+        app.click(*WEBP_ITEM)
+        time.sleep(1.5)  # the row settles on its spring without the metadata column
+        app.click(*quality_bar(app, 5))
+        app.click(*SELECT_WITHOUT_METADATA_COLUMN)
+        app.click(*CHOOSE_FOLDER_ITEM)
+        # The folder panel opens with its folder field focused: the user types the path.
+        self.assertTrue(app.answer_dialog("Return", text=chosen))
+        time.sleep(0.5)
+
+        app.click(*START_STOP)
+        outputs = lambda: [os.path.join(root, n) for root, _, names in os.walk(chosen) for n in names]
+        wait_for(lambda: len(outputs()) >= 10, 120, what="the first outputs")
+        app.click(*START_STOP)
+        # Files already converting finish; then nothing more is written.
+        settled = []
+        def run_has_settled():
+            settled.append(len(outputs()))
+            return len(settled) > 6 and settled[-1] == settled[-6]
+        wait_for(run_has_settled, 60, interval=0.5, what="the stopped run to settle")
+
+        written = outputs()
+        self.assertLess(len(written), len(photos), "Stop ended the run early")
+        self.assertEqual(temporaries(self.work), [])
+        for output in written:
+            relative = os.path.relpath(output, chosen)
+            self.assertRegex(relative, r"^[ab]/[ab]-\d\d\d?\.webp$", "the sources' folders are kept below the chosen one")
+            with open(output, "rb") as f:
+                header = f.read(12)
+            self.assertEqual((header[:4], header[8:12]), (b"RIFF", b"WEBP"), output)
+            self.assertEqual(image_size(output), (1024, 683), output)
+        self.assertEqual({p: os.stat(p).st_mtime_ns for p in photos}, before, "the sources are untouched")
+
+        # Quality 0.5 was chosen: the bytes are close to libwebp's at 50 on the same pixels.
+        reference = os.path.join(self.desktop.root, "reference.webp")
+        subprocess.run(["vips", "thumbnail", photos[0], reference + "[Q=50]", "1024"], check=True)
+        for sample in written[:3]:
+            self.assertAlmostEqual(os.path.getsize(sample) / os.path.getsize(reference), 1.0, delta=0.25)
+
+
+SKIP_ALL_IN_ALERT = (151, 104)
+
+
+class OverwriteQuestions(ApplicationTest):
+    def skip_all(self, app):
+        alert = wait_for(lambda: (app.dialogs() or [None])[0], what="the overwrite alert")
+        app.click_window(alert, *SKIP_ALL_IN_ALERT)
+        wait_for(lambda: alert not in app.dialogs(), what="the alert to close")
+
+    def test_skip_all_leaves_every_existing_output_byte_for_byte(self):
+        photos = make_photos(self.work, 5)
+        outputs = self.heic_outputs(photos)
+        existing = {}
+        for i, output in enumerate(outputs[:3]):
+            existing[output] = f"an earlier output {i}".encode()
+            with open(output, "wb") as f:
+                f.write(existing[output])
+        app = self.launch(*photos)
+        time.sleep(1.0)
+        app.key("ctrl+s")
+        self.skip_all(app)
+        # Access to the folder, for the two new outputs; once granted, the run starts
+        # over and asks its question again.
+        app.answer_dialog("Return")
+        self.skip_all(app)
+        self.wait_for_files(outputs)
+        for output, content in existing.items():
+            with open(output, "rb") as f:
+                self.assertEqual(f.read(), content, output)
+        for output in outputs[3:]:
+            self.assertEqual(image_size(output), (1024, 683), output)
+
+
+class SettingsAndPreview(ApplicationTest):
+    def test_the_chosen_type_is_there_again_after_a_restart(self):
+        app = self.launch()
+        app.click(*TYPE_PICKER)
+        app.click(*WEBP_ITEM)
+        time.sleep(0.5)
+        app.key("ctrl+q")
+        self.assertEqual(app.wait(20), 0)
+
+        photos = make_photos(self.work, 2)
+        again = self.launch(*photos)
+        # The second launch may ask once whether to look for updates automatically.
+        again.answer_dialog("Escape", timeout=3)
+        self.start_conversion(again)
+        self.wait_for_files([os.path.splitext(p)[0] + ".webp" for p in photos])
+
+
 class QuitDuringARun(ApplicationTest):
     """However the application is ended mid-run, what is on disk is whole."""
 
