@@ -58,6 +58,24 @@ float streaks(float angle, float radius, float pixelsPerUnit, float extent, floa
     return along * core * emerge * (0.3f + 0.7f * h1) * std::min(1.0f, z * 4);
 }
 
+// atan2 to within a thousandth of a radian, a fraction of a ray's width, at a
+// fraction of the library's cost (it runs for every pixel of every frame).
+float fastAtan2(float y, float x) {
+    const float ax = std::abs(x);
+    const float ay = std::abs(y);
+    const float big = std::max(ax, ay);
+    if (big == 0)
+        return 0;
+    const float a = std::min(ax, ay) / big;
+    const float s = a * a;
+    float r = ((-0.0464964749f * s + 0.15931422f) * s - 0.327622764f) * s * a + a;
+    if (ay > ax)
+        r = 1.57079637f - r;
+    if (x < 0)
+        r = 3.14159274f - r;
+    return y < 0 ? -r : r;
+}
+
 } // namespace
 
 QVector4D lightspeed(QVector2D position, QVector4D color, QVector4D bounds, float t, float rays, float fx, float fy) {
@@ -72,14 +90,15 @@ QVector4D lightspeed(QVector2D position, QVector4D color, QVector4D bounds, floa
     const float extent = std::max(1e-3f, std::sqrt((bounds.z() / 2 / safeFx) * (bounds.z() / 2 / safeFx) +
                                    (bounds.w() / 2 / safeFy) * (bounds.w() / 2 / safeFy)) *
                          1.1f);
-    const float angle = std::atan2(qy, qx) / (2 * std::numbers::pi_v<float>) + 0.5f;
+    const float angle = fastAtan2(qy, qx) / (2 * std::numbers::pi_v<float>) + 0.5f;
     const float count = std::max(1.0f, rays);
 
     const float pixelsPerUnit = (safeFx + safeFy) / 2;
     float light = streaks(angle, radius, pixelsPerUnit, extent, elapsed, count, 0.0f);
     light += 0.5f * streaks(fract(angle + 0.5f / count), radius, pixelsPerUnit, extent, elapsed * 0.8f, count * 0.5f,
                             7.0f);
-    const float glow = 0.10f * std::exp(-radius * radius * 0.35f) * (0.85f + 0.15f * std::sin(elapsed * 3));
+    const float spread = 1 + 0.35f * radius * radius;
+    const float glow = 0.10f / (spread * spread);
     const float intensity = std::clamp(light + glow, 0.0f, 1.0f);
 
     // Blue-white light: the heads whiter than the tails.
