@@ -22,8 +22,8 @@
 #include "platform/ui/Transition.h"
 #include "platform/ui/TransitionPlayer.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLineEdit>
 
 #include <algorithm>
@@ -151,6 +151,9 @@ void BottomBar::buildCustomSizeField() {
     customSizeField_->setValidator(new QIntValidator(1, int(maximumCustomSize), customSizeField_));
     customSizeField_->setFixedHeight(24);
     connect(customSizeField_, &QLineEdit::editingFinished, this, &BottomBar::commitCustomSize);
+    // editingFinished stays silent for text the validator only half accepts ("", "0"),
+    // so the end of editing is also taken from the keys and the focus themselves.
+    customSizeField_->installEventFilter(this);
     connect(customSizeField_, &QLineEdit::textChanged, this, [this] {
         const int ideal = customSizeField_->fontMetrics().horizontalAdvance(customSizeField_->text()) + 8;
         customSizeField_->setFixedWidth(std::clamp(ideal, customSizeMinimumWidth, customSizeMaximumWidth));
@@ -235,20 +238,26 @@ void BottomBar::refreshStartStop() {
     startStopButton_->setAccessibleName(title);
     startStopButton_->setToolTip(title);
     startStopButton_->setSymbol(converting ? QStringLiteral("stop") : QStringLiteral("play"));
-    const bool hasFiles = !viewModel_.files().empty();
-    startStopButton_->setEnabled(hasFiles);
-    if (hasFiles) {
-        startStopButton_->setGraphicsEffect(nullptr);
-    } else if (!startStopButton_->graphicsEffect()) {
-        auto* dimmed = new QGraphicsOpacityEffect;
-        dimmed->setOpacity(0.5);
-        startStopButton_->setGraphicsEffect(dimmed);
-    }
+    // A disabled StyledButton draws itself dimmed, which is the half-opacity look of
+    // an empty list; a second dimming on top would all but hide it.
+    startStopButton_->setEnabled(!viewModel_.files().empty());
 }
 
 void BottomBar::refreshCustomSizeField() {
     if (!customSizeField_->hasFocus())
         customSizeField_->setText(QString::number(viewModel_.customMaxSize()));
+}
+
+bool BottomBar::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == customSizeField_) {
+        const bool endsEditing =
+            event->type() == QEvent::FocusOut ||
+            (event->type() == QEvent::KeyPress && (static_cast<QKeyEvent*>(event)->key() == Qt::Key_Return ||
+                                                   static_cast<QKeyEvent*>(event)->key() == Qt::Key_Enter));
+        if (endsEditing)
+            commitCustomSize();
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void BottomBar::commitCustomSize() {

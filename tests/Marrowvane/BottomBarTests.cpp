@@ -127,20 +127,35 @@ TEST_F(BottomBarTest, CustomSizeFieldStoresWholeNumbersOnlyInTheEnginesRange) {
     EXPECT_EQ(field->placeholderText(), QStringLiteral("1024"));
 
     struct Edit {
-        QString typed;
+        QString text;
+        bool pasted;
         qint64 stored;
     };
-    const std::vector<Edit> edits = {{"1500", 1500}, {"abc", 1500},        {"-20", 1500}, {"0", 1500},
-                                     {"1000000000000", 1500}, {"12.5", 1500}, {"", 1500}, {"9", 9}};
+    // Typed keys the validator refuses do nothing; a paste it refuses is dropped whole.
+    const std::vector<Edit> edits = {{"1500", false, 1500}, {"abc", false, 1500}, {"0", false, 1500},
+                                     {"", false, 1500},     {"-20", true, 1500},  {"1000000000000", true, 1500},
+                                     {"12.5", true, 1500},  {"abc", true, 1500},  {"-7", false, 7}};
     for (const Edit& edit : edits) {
         field->setFocus();
         field->selectAll();
-        field->insert(edit.typed); // as a paste: the validator refuses what it cannot take
-        QMetaObject::invokeMethod(field, "editingFinished");
-        field->clearFocus();
-        EXPECT_EQ(model->customMaxSize(), edit.stored) << edit.typed.toStdString();
-        EXPECT_EQ(field->text(), QString::number(edit.stored)) << edit.typed.toStdString();
+        QTest::keyClick(field, Qt::Key_Delete);
+        if (edit.pasted)
+            field->insert(edit.text); // the validator refuses what it cannot take
+        else
+            QTest::keyClicks(field, edit.text);
+        QTest::keyClick(field, Qt::Key_Return);
+        EXPECT_EQ(model->customMaxSize(), edit.stored) << edit.text.toStdString();
+        EXPECT_EQ(field->text(), QString::number(edit.stored)) << edit.text.toStdString();
     }
+    // Leaving the field with a half-typed value shows the stored one again.
+    bar->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(bar.get()));
+    field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    field->clearFocus();
+    EXPECT_EQ(field->text(), QStringLiteral("7"));
     EXPECT_GE(field->width(), 40);
     EXPECT_LE(field->width(), 48);
     EXPECT_EQ(field->height(), 24);
