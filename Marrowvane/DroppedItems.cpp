@@ -63,9 +63,16 @@ std::filesystem::path unusedPath(const std::filesystem::path& folder, const std:
 } // namespace
 
 bool DroppedItems::isAcceptable(const QMimeData& data) {
-    for (const appkit::ItemProvider& provider : appkit::ItemProvider::providersFromMimeData(data))
-        if (isImageOrFolder(provider))
+    // Asked on every drag that enters the window: stop at the first image or folder,
+    // so a drag of ten thousand files costs one look at a file, not ten thousand.
+    for (const QUrl& url : data.urls())
+        if (isImageOrFolder(appkit::ItemProvider(url.toString(QUrl::FullyEncoded).toStdString())))
             return true;
+    // Other URL lists (the file managers' copied-files form) when there is no URI list.
+    if (!data.hasUrls())
+        for (const appkit::ItemProvider& provider : appkit::ItemProvider::providersFromMimeData(data))
+            if (isImageOrFolder(provider))
+                return true;
     return encodedImage(data).has_value();
 }
 
