@@ -6,6 +6,7 @@
 #include "Marrowvane/StyledButton.h"
 #include "Marrowvane/Theme.h"
 #include "platform/ui/SymbolImage.h"
+#include "platform/ui/SystemColor.h"
 #include "platform/ui/TextStyle.h"
 
 #include <QCoreApplication>
@@ -68,7 +69,7 @@ AVIFHelp::AVIFHelp(QWidget* parent)
     button_->setFont(font);
     button_->setText(beta);
     button_->setAccessibleName(tr("AVIF output is in beta"));
-    button_->setTint(Qt::gray);
+    button_->setTint(ui::SystemColor::secondaryLabel());
     button_->setLabelPainter(QSizeF(width, metrics.height()), [beta, font, side](QPainter& painter,
                                                                                  const QRectF& rect,
                                                                                  const QColor& color) {
@@ -138,7 +139,9 @@ void AVIFHelp::setPopoverPresented(bool presented) {
         popover_->hide();
         return;
     }
-    popover_->adjustSize();
+    // The height follows the wrapped text at the fixed width.
+    popover_->layout()->activate();
+    popover_->resize(popoverWidth, popover_->layout()->totalHeightForWidth(popoverWidth));
     placePopover();
     popover_->show();
     contactButton_->setFocus(Qt::PopupFocusReason);

@@ -3,6 +3,7 @@
 #include "platform/shaders/Pixellate.h"
 #include "platform/shaders/ShaderLayer.h"
 #include "platform/shaders/ShaderRenderer.h"
+#include "platform/ui/SystemColor.h"
 #include "platform/ui/TextStyle.h"
 
 #include <QPainter>
@@ -58,7 +59,7 @@ QImage ColumnCaption::renderText() const {
     QFont font = captionFont();
     font.setStrikeOut(struckThrough_);
     painter.setFont(font);
-    painter.setPen(Qt::gray);
+    painter.setPen(ui::SystemColor::gray());
     painter.drawText(QRectF(QPointF(), QSizeF(size())), Qt::AlignCenter, text_);
     return image;
 }

@@ -5,6 +5,7 @@
 #include "platform/ui/ContinuousRoundedRect.h"
 #include "platform/ui/StrokeStyle.h"
 #include "platform/ui/SymbolImage.h"
+#include "platform/ui/SystemColor.h"
 #include "platform/ui/TextStyle.h"
 
 #include <QFocusEvent>
@@ -37,10 +38,10 @@ void MenuBoxButton::applyMenuStyle(QMenu& menu) {
     menu.setStyleSheet(QStringLiteral("QMenu { background: black; border: 1px solid white; color: %1; padding: 4px 0; }"
                                       "QMenu::item { padding: 4px 20px 4px 12px; background: transparent; }"
                                       "QMenu::item:selected { background: %1; color: black; }"
-                                      "QMenu::item:disabled { color: gray; }"
+                                      "QMenu::item:disabled { color: %2; }"
                                       "QMenu::separator { height: 1px; background: #555; margin: 4px 8px; }"
                                       "QMenu::right-arrow { width: 8px; height: 8px; }")
-                           .arg(theme));
+                           .arg(theme, ui::SystemColor::gray().name()));
     menu.setFont(ui::TextStyle::systemFont(12, ui::TextStyle::Design::monospaced, QFont::Bold));
 }
 
@@ -77,7 +78,7 @@ void MenuBoxButton::paintEvent(QPaintEvent*) {
         ring.stroke(painter, Theme::color(), focusStroke);
     }
 
-    const QColor color = isEnabled() ? Theme::color() : QColor(Qt::gray);
+    const QColor color = isEnabled() ? Theme::color() : ui::SystemColor::gray();
     const QFont font = labelFont();
     const QFontMetrics metrics(font);
     painter.setFont(font);

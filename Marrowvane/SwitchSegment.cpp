@@ -2,6 +2,7 @@
 
 #include "Marrowvane/StandardButtonStyle.h"
 #include "platform/ui/ContinuousRoundedRect.h"
+#include "platform/ui/SystemColor.h"
 #include "platform/ui/TextStyle.h"
 
 #include <QPainter>
@@ -26,7 +27,7 @@ void SwitchSegment::setLook(Look look) {
     setText(look_.title);
     setAccessibleName(look_.title);
     setChecked(look_.isSelected);
-    setForeground(look_.isSelected ? look_.activeForeground : QColor(Qt::gray));
+    setForeground(look_.isSelected ? look_.activeForeground : ui::SystemColor::gray());
     const QSize label = look_.labelStyle.sizeFor(look_.title, look_.iconName, labelFont());
     const QSizeF padded(label.width() + look_.leadingPadding + look_.trailingPadding, look_.height);
     setLabelPainter(padded, [this](QPainter& painter, const QRectF& rect, const QColor& color) {
