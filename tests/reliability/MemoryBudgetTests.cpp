@@ -21,9 +21,9 @@ constexpr std::uint64_t megabyte = 1024 * 1024;
 constexpr std::uint64_t budget = 400 * megabyte;
 constexpr std::uint64_t margin = 300 * megabyte;
 
-// Eight 9-megapixel photos to WebP with eight workers: the WebP route holds about 15
-// bytes a pixel, so all eight at once would take twice the budget and more. A tiny
-// PNG declaring 20000 x 20000 needs far more than the budget and must not start.
+// Eight 12-megapixel photos to WebP with eight workers: all eight at once take about
+// 900 MB; within the budget they convert one at a time. A tiny PNG declaring
+// 20000 x 20000 needs far more than the budget and must not start.
 TEST(MemoryBudget, ABatchOfLargePhotosStaysWithinTheBudget) {
     TemporaryFolder scratch;
     const fs::path dropped = scratch / "dropped";
@@ -33,7 +33,7 @@ TEST(MemoryBudget, ABatchOfLargePhotosStaysWithinTheBudget) {
     std::vector<fs::path> photos;
     for (int index = 0; index < 8; ++index) {
         photos.push_back(dropped / ("photo-" + std::to_string(index) + ".jpg"));
-        fixtures::writeSmoothImage(photos.back(), 3600, 2500);
+        fixtures::writeSmoothImage(photos.back(), 4000, 3000);
     }
     const fs::path huge = dropped / "declares-20000x20000.png";
     fixtures::writeBytes(huge, fixtures::pngDeclaringSize(20000, 20000));
