@@ -419,10 +419,10 @@ std::shared_ptr<ImageSource> ImageSource::createWithURL(const std::filesystem::p
 
     const QByteArray head = readHead(path, 16);
     if (detail::looksLikeICNS(head)) {
-        // Read whole, so only when the file is what its header says and of an icon's size.
+        // Read whole, so only when the file is of an icon's size and holds what its header declares.
         std::error_code sizeError;
         const std::uintmax_t fileSize = std::filesystem::file_size(path, sizeError);
-        if (sizeError || head.size() < 8 || fileSize > kMaxICNSFileSize || bigEndian32(head, 4) != fileSize)
+        if (sizeError || head.size() < 8 || fileSize > kMaxICNSFileSize || bigEndian32(head, 4) > fileSize)
             return nullptr;
         auto data = readWhole(path);
         if (!data || !detail::decodeICNS(*data, impl->width, impl->height, impl->pixels)) return nullptr;
