@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPainter>
+#include <QScreen>
 
 namespace {
 
@@ -124,5 +125,15 @@ void MenuBoxButton::focusOutEvent(QFocusEvent* event) {
 void MenuBoxButton::openMenu() {
     // popup(), not exec(): the menu runs in the application's own event loop, so the
     // window keeps painting and a test can drive the open menu.
-    menu_->popup(mapToGlobal(QPoint(0, height() + 2)));
+    popUp(*menu_, *this);
+}
+
+void MenuBoxButton::popUp(QMenu& menu, QWidget& anchor) {
+    constexpr int gap = 2;
+    const QPoint topLeft = anchor.mapToGlobal(QPoint(0, 0));
+    const int height = menu.sizeHint().height();
+    const QScreen* screen = anchor.screen();
+    const bool roomAbove = !screen || topLeft.y() - gap - height >= screen->availableGeometry().top();
+    menu.popup(roomAbove ? QPoint(topLeft.x(), topLeft.y() - gap - height)
+                         : QPoint(topLeft.x(), topLeft.y() + anchor.height() + gap));
 }

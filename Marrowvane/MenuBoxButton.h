@@ -9,8 +9,8 @@ class QMenu;
 // mode, size): the current value's name and an up-and-down chevron in the theme
 // colour, inside a black box 24 points high with continuous corners and a thin white
 // border, 6 points wider than the label on either side. A click, Space, Enter or the
-// Down key opens the menu below the box; the menu itself is a desktop popup menu in
-// the same black-and-white look.
+// Down key opens the menu; the menu itself is a desktop popup menu in the same
+// black-and-white look, opened above the box where there is room.
 class MenuBoxButton : public QAbstractButton {
     Q_OBJECT
 public:
@@ -24,6 +24,9 @@ public:
     // Black box, white 1-point border, items in the theme colour: the look of every
     // pull-down menu of the option row.
     static void applyMenuStyle(QMenu& menu);
+    // Opens `menu` over the window: above `anchor` (the bar sits at the window's
+    // bottom), or below it where the screen has no room above.
+    static void popUp(QMenu& menu, QWidget& anchor);
 
     static constexpr int boxHeight = 24;
     static constexpr int horizontalPadding = 6;

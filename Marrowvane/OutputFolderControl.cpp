@@ -72,7 +72,7 @@ OutputFolderControl::OutputFolderControl(ViewModel& viewModel, QWidget* parent)
     buildSelectMenu();
     // popup(), not exec(): the window keeps running while the menu is open.
     connect(selectButton_, &QAbstractButton::clicked, this,
-            [this] { selectMenu_->popup(selectButton_->mapToGlobal(QPoint(0, selectButton_->height()))); });
+            [this] { MenuBoxButton::popUp(*selectMenu_, *selectButton_); });
     refresh();
 }
 

@@ -4,6 +4,7 @@
 
 #include "Marrowvane/AVIFHelp.h"
 #include "Marrowvane/BottomBar.h"
+#include "Marrowvane/MainWindow.h"
 #include "Marrowvane/MaxSizeMenu.h"
 #include "Marrowvane/TypePicker.h"
 #include "Marrowvane/ViewModel.h"
@@ -19,6 +20,7 @@
 #include <QVBoxLayout>
 
 #include <filesystem>
+#include <functional>
 
 namespace {
 
@@ -135,6 +137,27 @@ void converting(ScreenSession& session) {
     showBar(session);
 }
 
+// In the main window, with photos listed: the bar at the bottom opens its menus and
+// the AVIF popover upwards.
+void inWindow(ScreenSession& session, std::function<void(BottomBar&)> step) {
+    session.importAndWait(session.makePhotos(4, QSize(600, 400)));
+    setType(session.viewModel(), ImageConverter::avifType());
+    session.setWindow(new MainWindow(session.viewModel()));
+    QWidget* window = session.window();
+    session.then([window, step] {
+        if (auto* bar = window->findChild<BottomBar*>())
+            step(*bar);
+    });
+}
+
+void windowTypeMenu(ScreenSession& session) {
+    inWindow(session, [](BottomBar& bar) { bar.typePicker()->click(); });
+}
+
+void windowAVIFHelp(ScreenSession& session) {
+    inWindow(session, [](BottomBar& bar) { bar.avifHelp()->setPopoverPresented(true); });
+}
+
 const bool registered = ScreenRegistry::add({
     {QStringLiteral("bar-jpeg"), jpeg},
     {QStringLiteral("bar-png"), png},
@@ -147,6 +170,8 @@ const bool registered = ScreenRegistry::add({
     {QStringLiteral("bar-size-submenus"), sizeSubmenus},
     {QStringLiteral("bar-long-folder"), longFolder},
     {QStringLiteral("bar-converting"), converting},
+    {QStringLiteral("bar-in-window-type-menu"), windowTypeMenu},
+    {QStringLiteral("bar-in-window-avif-help"), windowAVIFHelp},
 });
 
 } // namespace
