@@ -81,6 +81,8 @@ void inMainWindow(ScreenSession& session) {
     auto* window = new MainWindow(model);
     session.setWindow(window);
     session.importAndWait(session.makePhotos(3));
+    if (model.files().empty())
+        return;
     model.setComparingFile(model.files().front());
     auto* content = window->findChild<ContentView*>();
     CompareOverlay* overlay = content ? content->imageArea().compareOverlay() : nullptr;
