@@ -541,13 +541,17 @@ TEST_F(CompareViewTest, UndecodableOriginalLeavesLabelsAndInputWorking) {
 TEST_F(CompareViewTest, OnlyTheNewestLoadApplies) {
     QSemaphore firstMayFinish;
     std::atomic<int> calls = 0;
+    std::atomic<bool> firstReturned = false;
     CompareView& v = makeView({80, 60}, {400, 300});
     v.setPreviewMaker([&](const ImageFile& file, const uti::UTType& type, const ImageConverter::Configuration&) {
         const int call = ++calls;
         if (call == 1)
             firstMayFinish.acquire(); // the older, slower load
         QByteArray data = pngBytes({80, 60}, call == 1 ? Qt::red : Qt::green);
-        return ImageFile::Preview(file, data, call == 1 ? 111 : 222, file.dimensions, type);
+        ImageFile::Preview preview(file, data, call == 1 ? 111 : 222, file.dimensions, type);
+        if (call == 1)
+            firstReturned = true;
+        return preview;
     });
     QSignalSpy loaded(&v, &CompareView::previewLoaded);
     v.loadPreview();
@@ -556,7 +560,8 @@ TEST_F(CompareViewTest, OnlyTheNewestLoadApplies) {
     ASSERT_TRUE(loaded.wait(20000));
     EXPECT_EQ(v.preview()->size, 222);
     firstMayFinish.release();
-    QTest::qWait(200);
+    ASSERT_TRUE(runEventLoopUntil([&] { return firstReturned.load(); }));
+    QTest::qWait(100); // its result's queued delivery
     QCoreApplication::processEvents();
     EXPECT_EQ(v.preview()->size, 222) << "the older load's result is dropped";
     EXPECT_EQ(loaded.count(), 1);
