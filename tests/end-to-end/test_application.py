@@ -238,6 +238,30 @@ class SettingsAndPreview(ApplicationTest):
         self.wait_for_files([os.path.splitext(p)[0] + ".webp" for p in photos])
 
 
+    def test_the_compare_view_opens_on_a_click_zooms_with_the_wheel_and_closes_on_escape(self):
+        photos = make_photos(self.work, 3)
+        app = self.launch(*photos)
+        time.sleep(2.0)  # thumbnails and previews of the first tiles
+        divider = (360, 310)  # where the divider rests: in the grid, the gap between two rows of tiles
+        self.assertFalse(is_theme_colour(app.window_screen()(*divider)), "no divider over the grid")
+
+        app.click(150, 150)  # the first tile
+        wait_for(lambda: is_theme_colour(app.window_screen()(*divider)), 10, what="the compare view's divider")
+        before_zoom = self.desktop.screen()
+
+        app.click(200, 200, button=4, count=3)  # three notches of the wheel, up
+        time.sleep(1.0)  # the zoom's spring settles
+        zoomed = self.desktop.screen()
+        left, top, _, _ = app.geometry()
+        self.assertTrue(zoomed.region_differs(before_zoom, left + 40, top + 120, 200, 200, threshold=2.0),
+                        "the picture left of the divider is drawn larger")
+        self.assertTrue(zoomed.region_differs(before_zoom, left + 650, top + 378, 50, 16, threshold=2.0),
+                        "the zoom badge shows in the corner")
+
+        app.key("Escape")
+        wait_for(lambda: not is_theme_colour(app.window_screen()(*divider)), 10, what="the grid again")
+
+
 class QuitDuringARun(ApplicationTest):
     """However the application is ended mid-run, what is on disk is whole."""
 
