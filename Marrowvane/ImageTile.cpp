@@ -260,9 +260,12 @@ bool ImageTile::eventFilter(QObject* watched, QEvent* event) {
 void ImageTile::paintStrip(QWidget& strip) {
     QPainter painter(&strip);
     painter.setRenderHint(QPainter::Antialiasing);
-    // The strip lies inside the tile's rounded corners.
-    ui::ContinuousRoundedRect(QRectF(rect()).translated(-strip.pos()), cornerRadius).clip(painter);
-    painter.fillRect(strip.rect(), QColor(0, 0, 0, 191));
+    // The strip lies inside the tile's rounded corners: filled as a path, which costs
+    // far less than a clip on every paint.
+    const QPainterPath tile = ui::ContinuousRoundedRect(QRectF(rect()).translated(-strip.pos()), cornerRadius).path();
+    QPainterPath band;
+    band.addRect(QRectF(strip.rect()));
+    painter.fillPath(tile.intersected(band), QColor(0, 0, 0, 191));
 }
 
 void ImageTile::paintOutline(QWidget& overlay) {

@@ -28,26 +28,35 @@ void PreviewImage::showEvent(QShowEvent* event) {
 void PreviewImage::loadThumbnail() {
     if (image_ || loading_)
         return;
-    loading_ = new QFutureWatcher<std::optional<QImage>>(this);
+    loading_ = new QFutureWatcher<std::optional<Loaded>>(this);
     connect(loading_, &QFutureWatcherBase::finished, this, &PreviewImage::thumbnailArrived);
-    auto cancelled = cancelled_;
-    auto make = [url = url_, cancelled]() -> std::optional<QImage> {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    auto make = [url = url_, cancelled = cancelled_, pixels, ratio]() -> std::optional<Loaded> {
         if (cancelled->load())
             return std::nullopt;
-        return ImageConverter::thumbnail(url, Size{double(thumbnailPoints), double(thumbnailPoints)}, thumbnailScale);
+        auto thumbnail =
+            ImageConverter::thumbnail(url, Size{double(thumbnailPoints), double(thumbnailPoints)}, thumbnailScale);
+        if (!thumbnail || thumbnail->isNull())
+            return std::nullopt;
+        // Scaling here keeps the main thread to a copy when the tile paints.
+        QImage filled = pixels.isEmpty() ? QImage() : card(*thumbnail, pixels, ratio);
+        return Loaded{std::move(*thumbnail), std::move(filled)};
     };
     loading_->setFuture(QtConcurrent::task(std::move(make)).onThreadPool(pool_).withPriority(priority_).spawn());
 }
 
 void PreviewImage::thumbnailArrived() {
-    std::optional<QImage> thumbnail = loading_->future().resultCount() > 0 ? loading_->result() : std::nullopt;
+    std::optional<Loaded> loaded = loading_->future().resultCount() > 0 ? loading_->result() : std::nullopt;
     loading_->deleteLater();
     loading_ = nullptr;
     // A file that cannot be shown keeps its spinner.
-    if (!thumbnail || thumbnail->isNull())
+    if (!loaded)
         return;
-    image_ = std::move(thumbnail);
-    scaled_ = QPixmap();
+    image_ = std::move(loaded->thumbnail);
+    scaled_ = loaded->card.isNull() ? QPixmap() : QPixmap::fromImage(std::move(loaded->card));
+    if (!scaled_.isNull())
+        scaled_.setDevicePixelRatio(devicePixelRatioF());
     delete indicator_;
     indicator_ = nullptr;
     update();
@@ -67,15 +76,26 @@ void PreviewImage::placeIndicator() {
     indicator_->setGeometry(area);
 }
 
+QImage PreviewImage::card(const QImage& image, QSize pixels, qreal ratio) {
+    const QImage filled = image.scaled(pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    QRect crop(QPoint(), pixels);
+    crop.moveCenter(filled.rect().center());
+    QImage card(pixels, QImage::Format_ARGB32_Premultiplied);
+    card.fill(Qt::transparent);
+    QPainter painter(&card);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(filled.copy(crop));
+    painter.drawPath(ui::ContinuousRoundedRect(QRectF(card.rect()), cornerRadius * ratio).path());
+    return card;
+}
+
 const QPixmap& PreviewImage::scaledImage() {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = (QSizeF(size()) * ratio).toSize();
+    // Made again only when the tile changed size since the thumbnail came.
     if (scaled_.isNull() || scaled_.size() != pixels) {
-        // Fill the area keeping the aspect ratio; the overflow is cropped, centred.
-        const QImage filled = image_->scaled(pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-        QRect crop(QPoint(), pixels);
-        crop.moveCenter(filled.rect().center());
-        scaled_ = QPixmap::fromImage(filled.copy(crop));
+        scaled_ = QPixmap::fromImage(card(*image_, pixels, ratio));
         scaled_.setDevicePixelRatio(ratio);
     }
     return scaled_;
@@ -85,13 +105,11 @@ void PreviewImage::paintEvent(QPaintEvent*) {
     if (width() <= 0 || height() <= 0)
         return;
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    const ui::ContinuousRoundedRect card(QRectF(rect()), cornerRadius);
     if (!image_) {
         // The card the thumbnail will fill, so a tile still reads as one on black.
-        card.fill(painter, QColor(255, 255, 255, 20));
+        painter.setRenderHint(QPainter::Antialiasing);
+        ui::ContinuousRoundedRect(QRectF(rect()), cornerRadius).fill(painter, QColor(255, 255, 255, 20));
         return;
     }
-    card.clip(painter);
     painter.drawPixmap(0, 0, scaledImage());
 }

@@ -58,6 +58,15 @@ private:
     // The image scaled to fill the current size, made once per size.
     QPixmap scaled_;
     ui::ActivityIndicator* indicator_;
-    QFutureWatcher<std::optional<QImage>>* loading_ = nullptr;
+    // The thumbnail and, made beside it off the main thread, its card at the size the
+    // view had when the work started.
+    struct Loaded {
+        QImage thumbnail;
+        QImage card;
+    };
+    // The image filled into `pixels`, cropped centred and cut to the rounded card.
+    static QImage card(const QImage& image, QSize pixels, qreal ratio);
+
+    QFutureWatcher<std::optional<Loaded>>* loading_ = nullptr;
     std::shared_ptr<std::atomic<bool>> cancelled_ = std::make_shared<std::atomic<bool>>(false);
 };

@@ -1,0 +1,187 @@
+// The tile grid under load: N photos listed in the main window (offscreen), then
+// scrolled from the top to the bottom. Prints one JSON line:
+//   first_screen_ms   from listing the files to the thumbnails of every tile in view
+//   scroll_ms         scrolling from the top to the bottom in steps of --step points,
+//                     each step handled and the viewport painted before the next
+//   longest_stall_ms  the longest single step on the main thread (events and painting)
+//   peak_rss_mb       the process's peak resident memory at the end
+//   thumbnails_started, previews_started: engine calls that ran (work for tiles that
+//                     left the view before it started is dropped)
+//
+//   marrowvane-grid-bench [--photos N] [--distinct K] [--megapixels 24] [--source DIR]
+//                         [--size 1440x900] [--step 120]
+//
+// The photos are K distinct JPEGs (drawn here, or the JPEGs of --source), each listed
+// under many names through hard links, so N can be 10,000 without 80 GB of disk. The
+// list is set on the model directly: the import walk has its own benchmark.
+#include "Marrowvane/ImageGrid.h"
+#include "Marrowvane/ImageTile.h"
+#include "Marrowvane/MainWindow.h"
+#include "Marrowvane/PreviewImage.h"
+#include "Marrowvane/TileWork.h"
+#include "Marrowvane/ViewModel.h"
+#include "platform/defaults/UserDefaults.h"
+#include "screenshots/SyntheticPhoto.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QImage>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <vector>
+
+namespace {
+
+std::atomic<int> previewsStarted{0};
+
+std::vector<ImageFile> distinctPhotos(const QString& source, int count, double megapixels,
+                                      const std::filesystem::path& folder) {
+    std::vector<ImageFile> photos;
+    if (!source.isEmpty()) {
+        for (const QString& name : QDir(source).entryList({QStringLiteral("*.jpg"), QStringLiteral("*.JPG")},
+                                                          QDir::Files, QDir::Name)) {
+            photos.emplace_back(std::filesystem::path(QDir(source).filePath(name).toStdString()));
+            if (int(photos.size()) == count)
+                break;
+        }
+        return photos;
+    }
+    const int width = int(std::lround(std::sqrt(megapixels * 1e6 * 1.5)));
+    const QSize size(width, width * 2 / 3);
+    for (int i = 0; i < count; ++i) {
+        const auto path = folder / ("source-" + std::to_string(i) + ".jpg");
+        SyntheticPhoto::landscape(i % 3 == 2 ? size.transposed() : size, i)
+            .save(QString::fromStdString(path.string()), "JPEG", 92);
+        photos.emplace_back(path);
+    }
+    return photos;
+}
+
+// N names over the distinct photos; each name is a file of its own for the grid.
+std::vector<ImageFile> listedPhotos(const std::vector<ImageFile>& distinct, int count,
+                                    const std::filesystem::path& folder) {
+    std::vector<ImageFile> files;
+    files.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        const ImageFile& source = distinct[std::size_t(i) % distinct.size()];
+        const auto link = folder / ("IMG_" + std::to_string(10000 + i) + ".jpg");
+        std::error_code error;
+        std::filesystem::create_hard_link(source.url, link, error);
+        if (error)
+            std::filesystem::copy_file(source.url, link, error);
+        files.emplace_back(link, source.fileSize, source.dimensions);
+    }
+    return files;
+}
+
+bool thumbnailsInView(ImageGrid& grid, QScrollArea& scroll) {
+    const QRect view(QPoint(0, scroll.verticalScrollBar()->value()), scroll.viewport()->size());
+    bool any = false;
+    for (ImageTile* tile : grid.tiles()) {
+        if (!tile->geometry().intersects(view))
+            continue;
+        any = true;
+        if (!tile->previewImage().image())
+            return false;
+    }
+    return any;
+}
+
+double peakResidentMegabytes() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) / 1024.0;
+}
+
+} // namespace
+
+int main(int argc, char* argv[]) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    QCommandLineParser parser;
+    parser.addOptions({{QStringLiteral("photos"), QStringLiteral("Files listed."), QStringLiteral("n"), QStringLiteral("10000")},
+                       {QStringLiteral("distinct"), QStringLiteral("Distinct photos."), QStringLiteral("k"), QStringLiteral("16")},
+                       {QStringLiteral("megapixels"), QStringLiteral("Size of drawn photos."), QStringLiteral("mp"), QStringLiteral("24")},
+                       {QStringLiteral("source"), QStringLiteral("Folder of JPEGs to use instead."), QStringLiteral("dir")},
+                       {QStringLiteral("size"), QStringLiteral("Window size."), QStringLiteral("wxh"), QStringLiteral("1440x900")},
+                       {QStringLiteral("step"), QStringLiteral("Points per scroll step."), QStringLiteral("points"), QStringLiteral("120")}});
+    parser.process(application);
+    const int count = parser.value(QStringLiteral("photos")).toInt();
+    const QStringList size = parser.value(QStringLiteral("size")).split(QLatin1Char('x'));
+    const int step = std::max(1, parser.value(QStringLiteral("step")).toInt());
+
+    QTemporaryDir scratch;
+    const std::filesystem::path folder = scratch.path().toStdString();
+    defaults::UserDefaults::resetStandardForTesting(scratch.filePath(QStringLiteral("defaults.ini")));
+    const auto distinct = distinctPhotos(parser.value(QStringLiteral("source")),
+                                         parser.value(QStringLiteral("distinct")).toInt(),
+                                         parser.value(QStringLiteral("megapixels")).toDouble(), folder);
+    if (distinct.empty()) {
+        std::fprintf(stderr, "grid-bench: no photos\n");
+        return 1;
+    }
+    const auto files = listedPhotos(distinct, count, folder);
+
+    ViewModel model;
+    MainWindow window(model);
+    window.resize(size.value(0).toInt(), size.value(1).toInt());
+    window.show();
+    QCoreApplication::processEvents();
+    auto* grid = window.findChild<ImageGrid*>();
+    auto* scroll = window.findChild<QScrollArea*>(QStringLiteral("imageScrollArea"));
+    if (!grid || !scroll) {
+        std::fprintf(stderr, "grid-bench: the main window has no grid\n");
+        return 1;
+    }
+    const TileWork::PreviewMaker convert = grid->work().previewMaker();
+    grid->work().setPreviewMaker([convert](const ImageFile& file, const uti::UTType& type,
+                                           const ImageConverter::Configuration& configuration) {
+        ++previewsStarted;
+        return convert(file, type, configuration);
+    });
+
+    QElapsedTimer clock;
+    clock.start();
+    model.setFiles(files);
+    while (!thumbnailsInView(*grid, *scroll) && clock.elapsed() < 60000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    const double firstScreen = double(clock.nsecsElapsed()) / 1e6;
+
+    QScrollBar& bar = *scroll->verticalScrollBar();
+    double longest = 0;
+    QElapsedTimer scrolling;
+    scrolling.start();
+    for (int value = 0; value <= bar.maximum(); value += step) {
+        QElapsedTimer stepClock;
+        stepClock.start();
+        bar.setValue(value);
+        QCoreApplication::processEvents();
+        // What a scroll repaints: the viewport, with the image area beneath it.
+        scroll->viewport()->repaint();
+        longest = std::max(longest, double(stepClock.nsecsElapsed()) / 1e6);
+    }
+    const double scrollTime = double(scrolling.nsecsElapsed()) / 1e6;
+    const int thumbnailCount = int(grid->tiles().size());
+
+    std::printf("{\"photos\":%d,\"distinct\":%zu,\"megapixels\":%.1f,\"window\":\"%sx%s\",\"step\":%d,"
+                "\"first_screen_ms\":%.0f,\"scroll_ms\":%.0f,\"scroll_steps\":%d,\"longest_stall_ms\":%.1f,"
+                "\"peak_rss_mb\":%.0f,\"tiles_at_end\":%d,\"previews_started\":%d,\"cores\":%d}\n",
+                count, distinct.size(), distinct.front().dimensions.width * distinct.front().dimensions.height / 1e6,
+                qPrintable(size.value(0)), qPrintable(size.value(1)), step, firstScreen, scrollTime,
+                bar.maximum() / step + 1, longest, peakResidentMegabytes(), thumbnailCount, previewsStarted.load(),
+                QThread::idealThreadCount());
+    std::fflush(stdout);
+    return 0;
+}
