@@ -30,7 +30,8 @@ bool Translations::install(QCoreApplication& application, const QLocale& locale)
     }
     installTranslator(application, locale, QStringLiteral("qtbase"),
                       QLibraryInfo::path(QLibraryInfo::TranslationsPath));
-    // The update layer keeps a catalogue of its own beside the application's.
+    // The platform layers keep catalogues of their own beside the application's.
     installTranslator(application, locale, QStringLiteral("Updater"), QStringLiteral(":/i18n"));
+    installTranslator(application, locale, QStringLiteral("Appkit"), QStringLiteral(":/i18n"));
     return installTranslator(application, locale, QStringLiteral("Marrowvane"), QStringLiteral(":/i18n"));
 }

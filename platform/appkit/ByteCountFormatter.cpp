@@ -1,5 +1,7 @@
 #include "platform/appkit/ByteCountFormatter.h"
 
+#include <QCoreApplication>
+
 #include <array>
 #include <cmath>
 #include <cstdlib>
@@ -8,11 +10,16 @@ namespace appkit {
 namespace {
 
 struct Unit {
-    const char* name;
+    const char* name; // translated in the "ByteCountFormatter" context
     int fractionDigits;
 };
 
-constexpr std::array<Unit, 4> kUnits{{{"bytes", 0}, {"KB", 0}, {"MB", 1}, {"GB", 2}}};
+constexpr std::array<Unit, 4> kUnits{{{QT_TRANSLATE_NOOP("ByteCountFormatter", "bytes"), 0},
+                                      {QT_TRANSLATE_NOOP("ByteCountFormatter", "KB"), 0},
+                                      {QT_TRANSLATE_NOOP("ByteCountFormatter", "MB"), 1},
+                                      {QT_TRANSLATE_NOOP("ByteCountFormatter", "GB"), 2}}};
+
+QString translated(const char* text) { return QCoreApplication::translate("ByteCountFormatter", text); }
 constexpr double kStep = 1000.0;
 
 double roundedTo(double value, int fractionDigits) {
@@ -38,10 +45,10 @@ QString numberText(double value, int fractionDigits, const QLocale& locale) {
 
 QString ByteCountFormatter::fileString(qint64 byteCount, const QLocale& locale) {
     if (byteCount == 0) {
-        return QStringLiteral("Zero bytes");
+        return QCoreApplication::translate("ByteCountFormatter", "Zero bytes");
     }
     if (std::llabs(byteCount) == 1) {
-        return locale.toString(byteCount) + QStringLiteral(" byte");
+        return locale.toString(byteCount) + QLatin1Char(' ') + QCoreApplication::translate("ByteCountFormatter", "byte");
     }
     const double magnitude = std::fabs(static_cast<double>(byteCount));
     std::size_t unit = 0;
@@ -57,7 +64,7 @@ QString ByteCountFormatter::fileString(qint64 byteCount, const QLocale& locale) 
     }
     const double signedValue = byteCount < 0 ? -value : value;
     return numberText(signedValue, kUnits[unit].fractionDigits, locale) + QLatin1Char(' ') +
-           QLatin1String(kUnits[unit].name);
+           translated(kUnits[unit].name);
 }
 
 } // namespace appkit
