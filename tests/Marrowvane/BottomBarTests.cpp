@@ -286,3 +286,25 @@ TEST(AVIFHelpPopover, ClickTogglesAFixedWidthPopover) {
     help.setPopoverPresented(false);
     EXPECT_FALSE(help.isPopoverPresented());
 }
+
+TEST(ColumnCaptionLook, PixellateLeavesTheCaptionAtZeroAndCoarsensItAsTheArgumentGrows) {
+    ColumnCaption caption(QStringLiteral("Quality"));
+    caption.resize(caption.sizeHint());
+    EXPECT_EQ(caption.text(), QStringLiteral("QUALITY"));
+    const QImage plain = caption.grab().toImage();
+    caption.setPixellateArgument(0.0f);
+    EXPECT_EQ(caption.grab().toImage(), plain);
+    caption.setPixellateArgument(1.8f);
+    const QImage coarse = caption.grab().toImage();
+    EXPECT_NE(coarse, plain);
+    // Blocks: neighbouring pixels inside a block share one colour, so the coarse
+    // caption has fewer distinct horizontal changes than the plain one.
+    auto changes = [](const QImage& image) {
+        int count = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 1; x < image.width(); ++x)
+                count += image.pixel(x, y) != image.pixel(x - 1, y);
+        return count;
+    };
+    EXPECT_LT(changes(coarse), changes(plain));
+}
