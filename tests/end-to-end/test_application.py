@@ -97,15 +97,23 @@ class OpenAndConvert(ApplicationTest):
         self.assertFalse(os.path.exists(self.heic_outputs(ignored)[0]))
 
 
-# Where the bottom bar's controls are in the 720 x 480 window, in window coordinates
-# (the row of controls, and the menus they open below them).
+# Where the bottom bar's controls are in the 720 x 480 window, in window coordinates.
 CONTROL_ROW = 455
 TYPE_PICKER = (78, CONTROL_ROW)
-WEBP_ITEM = (78, 547)                 # the fourth of JPEG, HEIC, PNG, WEBP, AVIF
+WEBP_ITEM = 3                         # JPEG, HEIC, PNG, WEBP, AVIF, More
 START_STOP = (697, CONTROL_ROW - 2)
 SELECT_WITHOUT_METADATA_COLUMN = (595, CONTROL_ROW + 20)
-CHOOSE_FOLDER_ITEM = (640, CONTROL_ROW + 63)
+CHOOSE_FOLDER_ITEM = 1                # Source Directory, Choose Folder...
 PRESERVE_STRUCTURE_IN_SETTINGS = (47, 113)
+# The option menus' rows: the first row's middle, and the distance between rows.
+MENU_FIRST_ROW, MENU_ROW_HEIGHT = 14, 21
+
+
+def choose_menu_item(app, row):
+    """Clicks row `row` of the popup menu just opened, wherever it opened."""
+    menu = wait_for(lambda: (app.dialogs() or [None])[0], what="the menu")
+    app.click_window(menu, 20, MENU_FIRST_ROW + row * MENU_ROW_HEIGHT)
+    wait_for(lambda: menu not in app.dialogs(), what="the menu to close")
 
 
 def is_theme_colour(pixel):
@@ -149,11 +157,11 @@ class ChooseAndStop(ApplicationTest):
         app.desktop.xdotool("windowfocus", "--sync", app.window)
 
         app.click(*TYPE_PICKER)
-        app.click(*WEBP_ITEM)
+        choose_menu_item(app, WEBP_ITEM)
         time.sleep(1.5)  # the row settles on its spring without the metadata column
         app.click(*quality_bar(app, 5))
         app.click(*SELECT_WITHOUT_METADATA_COLUMN)
-        app.click(*CHOOSE_FOLDER_ITEM)
+        choose_menu_item(app, CHOOSE_FOLDER_ITEM)
         # The folder panel opens with its folder field focused: the user types the path.
         self.assertTrue(app.answer_dialog("Return", text=chosen))
         time.sleep(0.5)
@@ -225,7 +233,7 @@ class SettingsAndPreview(ApplicationTest):
     def test_the_chosen_type_is_there_again_after_a_restart(self):
         app = self.launch()
         app.click(*TYPE_PICKER)
-        app.click(*WEBP_ITEM)
+        choose_menu_item(app, WEBP_ITEM)
         time.sleep(0.5)
         app.key("ctrl+q")
         self.assertEqual(app.wait(20), 0)
