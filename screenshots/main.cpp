@@ -3,6 +3,7 @@
 // Without state names every registered state is written.
 
 #include "Marrowvane/Translations.h"
+#include "platform/appkit/DarkAppearance.h"
 #include "screenshots/ScreenRegistry.h"
 #include "screenshots/ScreenSession.h"
 
@@ -128,6 +129,8 @@ int main(int argc, char* argv[]) {
             std::printf("%s\n", qPrintable(state.name));
         return 0;
     }
+    // As the application does: every window and menu in the dark appearance.
+    QApplication::setPalette(appkit::darkPalette());
     const QLocale locale(parser.value(QStringLiteral("language")));
     QLocale::setDefault(locale);
     Translations::install(application, locale);
