@@ -204,7 +204,8 @@ std::optional<QImage> ImageConverter::thumbnail(const std::filesystem::path& url
 }
 
 Size ImageConverter::pixelDimensions(const imageio::ImageSource& source) {
-    return pixelDimensionsFromProperties(source.copyPropertiesAtIndex(0));
+    // Size and orientation come from the header; the metadata is not read for them.
+    return pixelDimensionsFromProperties(source.copyHeaderPropertiesAtIndex(0));
 }
 
 Size ImageConverter::sourcePixelSize(const std::filesystem::path& url) {

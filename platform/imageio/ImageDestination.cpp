@@ -89,7 +89,7 @@ void ImageDestination::addImageFromSource(const ImageSource& source, std::size_t
     std::optional<QByteArray> replacedProfile;
     if (options.contains(kImagePropertyProfileData) && !profileNulled &&
         options.value(kImagePropertyProfileData).metaType() == QMetaType::fromType<QByteArray>() &&
-        options.value(kImagePropertyProfileData).toByteArray() != input.properties.value(kImagePropertyProfileData).toByteArray())
+        options.value(kImagePropertyProfileData).toByteArray() != input.headerProperties.value(kImagePropertyProfileData).toByteArray())
         replacedProfile = options.value(kImagePropertyProfileData).toByteArray();
 
     detail::PipelineOptions pipeline;
@@ -127,7 +127,7 @@ void ImageDestination::addImageFromSource(const ImageSource& source, std::size_t
     }
 
     const detail::SourceMetadata metadata =
-        detail::outputMetadata(*input.metadata, input.properties, options, image->Xsize, image->Ysize);
+        detail::outputMetadata(input.metadata(), input.properties(), options, image->Xsize, image->Ysize);
     detail::EncodeInput encodeInput{image.get(), quality, &metadata};
     d.encoded = format.encode(encodeInput, error);
     if (!d.encoded) d.error = error.empty() ? "the encoder failed" : error;

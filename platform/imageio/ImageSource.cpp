@@ -233,7 +233,7 @@ QString profileDescription(const QByteArray& icc) {
 
 std::shared_ptr<ImageSource> finishOpening(std::unique_ptr<ImageSource::Impl> impl) {
     using Impl = ImageSource::Impl;
-    QByteArray exifBlob, xmpBlob, icc;
+    QByteArray icc;
     bool hasResolution = false;
     double xres = 1.0, yres = 1.0;
     int bitsPerSample = 0;
@@ -259,8 +259,8 @@ std::shared_ptr<ImageSource> finishOpening(std::unique_ptr<ImageSource::Impl> im
         yres = image->Yres;
         hasResolution = vips_image_get_typeof(image, "resolution-unit") != 0 || std::abs(xres - 1.0) > 1e-9 ||
                         std::abs(yres - 1.0) > 1e-9;
-        exifBlob = blobField(image, VIPS_META_EXIF_NAME);
-        xmpBlob = blobField(image, VIPS_META_XMP_NAME);
+        impl->exifBlob = blobField(image, VIPS_META_EXIF_NAME);
+        impl->xmpBlob = blobField(image, VIPS_META_XMP_NAME);
         icc = blobField(image, VIPS_META_ICC_NAME);
         if (auto bits = intField(image, "bits-per-sample")) bitsPerSample = *bits;
         if (auto bits = intField(image, "heif-bitdepth")) bitsPerSample = *bits;
@@ -273,10 +273,7 @@ std::shared_ptr<ImageSource> finishOpening(std::unique_ptr<ImageSource::Impl> im
     }
     if (impl->width <= 0 || impl->height <= 0) return nullptr;
 
-    impl->metadata = detail::readSourceMetadata(impl->path.empty() ? nullptr : &impl->path, &impl->data,
-                                                exifBlob, xmpBlob);
-
-    Properties& p = impl->properties;
+    Properties& p = impl->headerProperties;
     p.insert(kImagePropertyPixelWidth, qint64(impl->width));
     p.insert(kImagePropertyPixelHeight, qint64(impl->height));
     p.insert(kImagePropertyOrientation, qint64(impl->orientation >= 1 && impl->orientation <= 8 ? impl->orientation : 1));
@@ -292,7 +289,6 @@ std::shared_ptr<ImageSource> finishOpening(std::unique_ptr<ImageSource::Impl> im
         const QString name = profileDescription(icc);
         if (!name.isEmpty()) p.insert(kImagePropertyProfileName, name);
     }
-    detail::addMetadataProperties(*impl->metadata, p);
     return std::make_shared<ImageSource>(std::move(impl));
 }
 
@@ -347,6 +343,24 @@ bool endsWithBracket(const std::filesystem::path& path) {
 
 ImageSource::ImageSource(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 ImageSource::~ImageSource() = default;
+
+void ImageSource::Impl::readMetadata() const {
+    std::call_once(metadataRead_, [this] {
+        metadata_ = detail::readSourceMetadata(path.empty() ? nullptr : &path, &data, exifBlob, xmpBlob);
+        properties_ = headerProperties;
+        detail::addMetadataProperties(*metadata_, properties_);
+    });
+}
+
+const detail::SourceMetadata& ImageSource::Impl::metadata() const {
+    readMetadata();
+    return *metadata_;
+}
+
+const Properties& ImageSource::Impl::properties() const {
+    readMetadata();
+    return properties_;
+}
 
 VipsImagePtr ImageSource::Impl::load(const LoadParameters& parameters, std::string& error) const {
     VipsOperation* operation = vips_operation_new(loader.c_str());
@@ -516,7 +530,12 @@ std::size_t ImageSource::count() const { return static_cast<std::size_t>(impl_->
 
 std::optional<Properties> ImageSource::copyPropertiesAtIndex(std::size_t index) const {
     if (index != 0) return std::nullopt;
-    return impl_->properties;
+    return impl_->properties();
+}
+
+std::optional<Properties> ImageSource::copyHeaderPropertiesAtIndex(std::size_t index) const {
+    if (index != 0) return std::nullopt;
+    return impl_->headerProperties;
 }
 
 std::optional<QImage> ImageSource::createThumbnailAtIndex(std::size_t index, const ThumbnailOptions& options) const {

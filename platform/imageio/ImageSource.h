@@ -29,6 +29,9 @@ public:
 
     // The properties of one image (see ImageProperties.h); none for an index out of range.
     std::optional<Properties> copyPropertiesAtIndex(std::size_t index) const;
+    // The same without the metadata dictionaries (EXIF, GPS, TIFF, IPTC, maker notes):
+    // what the header says, without reading the metadata. For sizes of many files.
+    std::optional<Properties> copyHeaderPropertiesAtIndex(std::size_t index) const;
 
     struct ThumbnailOptions {
         bool createFromImageAlways = false;

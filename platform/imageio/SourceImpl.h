@@ -11,6 +11,7 @@
 
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 
@@ -44,8 +45,17 @@ struct ImageSource::Impl {
     // ICNS pixels: RGBA, 8 bits, width x height.
     QByteArray pixels;
 
-    Properties properties;
-    std::shared_ptr<const detail::SourceMetadata> metadata;
+    // What the header says (size, orientation, depth, colour model, alpha, resolution,
+    // profile), and the EXIF and XMP blocks libvips found in it.
+    Properties headerProperties;
+    QByteArray exifBlob;
+    QByteArray xmpBlob;
+
+    // The metadata, and the header's properties with its dictionaries, read on first
+    // use: exiv2 parses the whole EXIF, which costs more than the header, and a list
+    // of files or a thumbnail needs only the header.
+    const detail::SourceMetadata& metadata() const;
+    const Properties& properties() const;
 
     struct LoadParameters {
         int jpegShrink = 1;   // 1, 2, 4 or 8: libjpeg's shrink-on-load
@@ -54,6 +64,13 @@ struct ImageSource::Impl {
     // A new, lazily decoded image 0 (sequential access; truncated or corrupt data
     // makes the pixel read fail). nullptr with `error` set on failure.
     detail::VipsImagePtr load(const LoadParameters& parameters, std::string& error) const;
+
+private:
+    void readMetadata() const;
+
+    mutable std::once_flag metadataRead_;
+    mutable std::shared_ptr<const detail::SourceMetadata> metadata_;
+    mutable Properties properties_;
 };
 
 namespace detail {

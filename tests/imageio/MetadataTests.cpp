@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 using namespace imageio;
 using fixtures::TemporaryFolder;
 
@@ -85,6 +88,35 @@ bool hasMakerNote(const Exiv2::ExifData& exif) {
     for (const auto& datum : exif)
         if (Exiv2::ExifTags::isMakerGroup(datum.groupName()) || datum.key() == "Exif.Photo.MakerNote") return true;
     return false;
+}
+
+// The header's properties give size and orientation without the metadata; the full
+// properties, read once however many threads ask at the same moment, add the
+// dictionaries and agree with the header on everything else.
+TEST(Metadata, HeaderPropertiesLeaveOutTheDictionariesAndAgreeWithTheFullOnes) {
+    TemporaryFolder folder;
+    const auto path = cameraPhoto(folder);
+    fixtures::editExif(path, [](Exiv2::ExifData& exif) { exif["Exif.Image.Orientation"] = uint16_t(6); });
+    auto source = ImageSource::createWithURL(path);
+    ASSERT_TRUE(source);
+
+    const Properties header = *source->copyHeaderPropertiesAtIndex(0);
+    EXPECT_EQ(header.value(kImagePropertyPixelWidth).toLongLong(), 120);
+    EXPECT_EQ(header.value(kImagePropertyPixelHeight).toLongLong(), 80);
+    EXPECT_EQ(header.value(kImagePropertyOrientation).toLongLong(), 6);
+    EXPECT_FALSE(header.contains(kImagePropertyExifDictionary));
+    EXPECT_FALSE(header.contains(kImagePropertyGPSDictionary));
+
+    std::vector<Properties> seen(8);
+    std::vector<std::thread> threads;
+    for (auto& properties : seen)
+        threads.emplace_back([&] { properties = *source->copyPropertiesAtIndex(0); });
+    for (auto& thread : threads) thread.join();
+    for (const Properties& properties : seen) EXPECT_EQ(properties, seen.front());
+    const Properties& full = seen.front();
+    EXPECT_EQ(full.value(kImagePropertyGPSDictionary).toMap().value("GPSLatitudeRef").toString(), "N");
+    for (auto entry = header.cbegin(); entry != header.cend(); ++entry)
+        EXPECT_EQ(full.value(entry.key()), entry.value()) << entry.key().toStdString();
 }
 
 TEST(Metadata, PropertiesExposeTheGroupsTheEngineStrips) {
