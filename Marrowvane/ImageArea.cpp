@@ -14,6 +14,7 @@
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/TransitionPlayer.h"
 
+#include <QPaintEvent>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -147,11 +148,26 @@ void ImageArea::resizeEvent(QResizeEvent* event) {
     prompt_->setGeometry(prompt);
 }
 
-void ImageArea::paintEvent(QPaintEvent*) {
+void ImageArea::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
-    const QRectF area = QRectF(contentsRect());
+    const QRect dirty = event->rect() & contentsRect();
+    const qreal ratio = devicePixelRatioF();
+    const QRect source(QPoint(qRound((dirty.x() - contentsRect().x()) * ratio), qRound((dirty.y() - contentsRect().y()) * ratio)),
+                       QSize(qRound(dirty.width() * ratio), qRound(dirty.height() * ratio)));
+    painter.drawPixmap(dirty, background(), source);
+}
+
+const QPixmap& ImageArea::background() {
+    const qreal ratio = devicePixelRatioF();
+    const QSize pixels = contentsRect().size() * ratio;
+    if (background_.size() == pixels && qFuzzyCompare(background_.devicePixelRatio(), ratio)) return background_;
+    background_ = QPixmap(pixels);
+    background_.setDevicePixelRatio(ratio);
+    background_.fill(Qt::transparent);
+    QPainter painter(&background_);
+    const QRectF area(QPointF(), QSizeF(contentsRect().size()));
     ui::ContinuousRoundedRect(area, cornerRadius).clip(painter);
     painter.fillRect(area, Qt::black);
-    const QImage tile = BackgroundPattern::tile(devicePixelRatioF());
-    painter.drawTiledPixmap(area, QPixmap::fromImage(tile), QPointF());
+    painter.drawTiledPixmap(area, QPixmap::fromImage(BackgroundPattern::tile(ratio)), QPointF());
+    return background_;
 }

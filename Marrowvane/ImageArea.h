@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 class CompareOverlay;
@@ -43,6 +44,7 @@ private:
     void updatePrompt();
     void showDropEffect(bool shown);
     void stackOverlays();
+    const QPixmap& background();
 
     ViewModel& viewModel_;
     bool isTargeted_ = false;
@@ -52,4 +54,8 @@ private:
     QWidget* dropEffect_ = nullptr;
     DropOutline* outline_;
     StyledButton* prompt_;
+    // The pattern on black with its rounded corners, drawn once per size: scrolling
+    // repaints the area under the grid at every step, and a clip path over the whole
+    // area cost more than the tiles on top of it.
+    QPixmap background_;
 };
