@@ -4,6 +4,7 @@
 #include "MarrowvaneKit/ImageFile.h"
 
 #include "TestImages.h"
+#include "support/HostileSVG.h"
 #include "support/RowName.h"
 #include "support/TemporaryFolder.h"
 
@@ -83,28 +84,6 @@ INSTANTIATE_TEST_SUITE_P(Outputs, SVGWithPictureBesideIt,
                                          OutputRow{"JPEG", &uti::UTType::jpeg}),
                          rowName<testing::TestParamInfo<OutputRow>>);
 
-std::string nestedGroups(int depth) {
-    std::string svg = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\">";
-    for (int level = 0; level < depth; ++level)
-        svg += "<g>";
-    svg += "<rect width=\"10\" height=\"10\" fill=\"red\"/>";
-    for (int level = 0; level < depth; ++level)
-        svg += "</g>";
-    return svg + "</svg>";
-}
-
-// Ten entities, each ten of the one before: 10^10 characters once expanded.
-std::string nestedEntities() {
-    std::string svg = "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [\n<!ENTITY e0 \"aaaaaaaaaa\">\n";
-    for (int level = 1; level < 10; ++level) {
-        svg += "<!ENTITY e" + std::to_string(level) + " \"";
-        for (int copy = 0; copy < 10; ++copy)
-            svg += "&e" + std::to_string(level - 1) + ";";
-        svg += "\">\n";
-    }
-    return svg + "]>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\"><text>&e9;</text></svg>";
-}
-
 struct HostileRow {
     std::string name;
     std::string fileName;
@@ -129,10 +108,12 @@ TEST_P(HostileSVG, FailsAtOnceAsAnUnreadableImage) {
 
 INSTANTIATE_TEST_SUITE_P(
     XML, HostileSVG,
-    testing::Values(HostileRow{"2000 nested groups", "nested-groups.svg", [] { return nestedGroups(2000); }},
+    testing::Values(HostileRow{"2000 nested groups", "nested-groups.svg",
+                               [] { return hostile::svgOfNestedGroups(2000); }},
                     HostileRow{"2000 nested groups named as JPEG", "nested-groups.jpg",
-                               [] { return nestedGroups(2000); }},
-                    HostileRow{"Nested entities", "nested-entities.svg", nestedEntities}),
+                               [] { return hostile::svgOfNestedGroups(2000); }},
+                    HostileRow{"Nested entities", "nested-entities.svg",
+                               [] { return hostile::svgOfNestedEntities(10); }}),
     rowName<testing::TestParamInfo<HostileRow>>);
 
 // The parser's limits leave room for real drawings: a 12 MB file of 200,000 shapes,

@@ -8,6 +8,7 @@
 #include "Fixtures.h"
 #include "FolderSnapshot.h"
 #include "ModelBatch.h"
+#include "support/HostileSVG.h"
 #include "support/RowName.h"
 #include "support/RunAsNobody.h"
 #include "StandardOutputCapture.h"
@@ -175,17 +176,17 @@ fs::path linkToSystemFolder(const fs::path& folder) {
 }
 
 fs::path svgOfNestedGroups(const fs::path& folder) {
-    fixtures::writeBytes(folder / "nested-groups.svg", fixtures::svgOfNestedGroups(2000));
+    fixtures::writeBytes(folder / "nested-groups.svg", hostile::svgOfNestedGroups(2000));
     return folder / "nested-groups.svg";
 }
 
 fs::path svgOfNestedGroupsNamedJPEG(const fs::path& folder) {
-    fixtures::writeBytes(folder / "nested-groups-svg.jpg", fixtures::svgOfNestedGroups(2000));
+    fixtures::writeBytes(folder / "nested-groups-svg.jpg", hostile::svgOfNestedGroups(2000));
     return folder / "nested-groups-svg.jpg";
 }
 
 fs::path svgOfNestedEntities(const fs::path& folder) {
-    fixtures::writeBytes(folder / "nested-entities.svg", fixtures::svgOfNestedEntities(10));
+    fixtures::writeBytes(folder / "nested-entities.svg", hostile::svgOfNestedEntities(10));
     return folder / "nested-entities.svg";
 }
 

@@ -38,11 +38,6 @@ std::string pngDeclaringSize(std::uint32_t width, std::uint32_t height);
 // `width` x `height`: a decoder that believes the canvas composes every frame on it.
 std::string animatedWebPDeclaringCanvas(std::uint32_t width, std::uint32_t height, int frames);
 
-// An SVG of `depth` nested groups around one rectangle.
-std::string svgOfNestedGroups(int depth);
-// An SVG whose text is an entity of `levels` levels, each ten of the one before.
-std::string svgOfNestedEntities(int levels);
-
 // The first `fraction` of a file's bytes.
 std::string truncated(const std::filesystem::path& path, double fraction);
 
