@@ -4,7 +4,7 @@
 // can be reached from the dropped folder exactly once.
 #include "fuzz/FuzzSupport.h"
 
-#include "Marrowvane/ViewModel.h"
+#include "Marrowvane/model/ViewModel.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QCoreApplication>

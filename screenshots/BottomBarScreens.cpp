@@ -2,12 +2,12 @@
 // popover, the type, size and icon-size menus, the custom-size field, a long output
 // folder name and the Stop button of a run.
 
-#include "Marrowvane/AVIFHelp.h"
-#include "Marrowvane/BottomBar.h"
-#include "Marrowvane/MainWindow.h"
-#include "Marrowvane/MaxSizeMenu.h"
-#include "Marrowvane/TypePicker.h"
-#include "Marrowvane/ViewModel.h"
+#include "Marrowvane/main-window/bottom-bar/AVIFHelp.h"
+#include "Marrowvane/main-window/bottom-bar/BottomBar.h"
+#include "Marrowvane/shell/MainWindow.h"
+#include "Marrowvane/main-window/bottom-bar/MaxSizeMenu.h"
+#include "Marrowvane/main-window/bottom-bar/TypePicker.h"
+#include "Marrowvane/model/ViewModel.h"
 #include "MarrowvaneKit/ImageConverter.h"
 #include "platform/bookmarks/Bookmarks.h"
 #include "screenshots/ScreenRegistry.h"

@@ -3,12 +3,12 @@
 // photo smaller than the area, a preview whose conversion failed, and the compare
 // overlay in the main window.
 
-#include "Marrowvane/CompareOverlay.h"
-#include "Marrowvane/CompareView.h"
-#include "Marrowvane/ContentView.h"
-#include "Marrowvane/ImageArea.h"
-#include "Marrowvane/MainWindow.h"
-#include "Marrowvane/ViewModel.h"
+#include "Marrowvane/main-window/compare/CompareOverlay.h"
+#include "Marrowvane/main-window/compare/CompareView.h"
+#include "Marrowvane/main-window/ContentView.h"
+#include "Marrowvane/main-window/ImageArea.h"
+#include "Marrowvane/shell/MainWindow.h"
+#include "Marrowvane/model/ViewModel.h"
 #include "screenshots/ScreenRegistry.h"
 #include "screenshots/ScreenSession.h"
 

@@ -1,11 +1,11 @@
 // States of the main window's image area: empty, a grid of photos, a hovered tile,
 // a tile's context menu, a tile whose thumbnail failed.
 
-#include "Marrowvane/ImageGrid.h"
-#include "Marrowvane/ImageTile.h"
-#include "Marrowvane/MainWindow.h"
-#include "Marrowvane/PreviewImage.h"
-#include "Marrowvane/ViewModel.h"
+#include "Marrowvane/main-window/grid/ImageGrid.h"
+#include "Marrowvane/main-window/grid/ImageTile.h"
+#include "Marrowvane/shell/MainWindow.h"
+#include "Marrowvane/main-window/grid/PreviewImage.h"
+#include "Marrowvane/model/ViewModel.h"
 #include "screenshots/ScreenRegistry.h"
 #include "screenshots/ScreenSession.h"
 

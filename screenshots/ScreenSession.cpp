@@ -1,6 +1,6 @@
 #include "screenshots/ScreenSession.h"
 
-#include "Marrowvane/ViewModel.h"
+#include "Marrowvane/model/ViewModel.h"
 #include "platform/defaults/UserDefaults.h"
 #include "screenshots/SyntheticPhoto.h"
 

@@ -2,12 +2,12 @@
 // window with and without its acknowledgements, Settings, the formats window on
 // either list, and the software-update dialog with each result.
 
-#include "Marrowvane/AboutView.h"
-#include "Marrowvane/MainWindow.h"
-#include "Marrowvane/MainWindowCommands.h"
-#include "Marrowvane/SettingsView.h"
-#include "Marrowvane/SupportedImageFormats.h"
-#include "Marrowvane/ViewModel.h"
+#include "Marrowvane/shell/AboutView.h"
+#include "Marrowvane/shell/MainWindow.h"
+#include "Marrowvane/shell/MainWindowCommands.h"
+#include "Marrowvane/shell/SettingsView.h"
+#include "Marrowvane/shell/SupportedImageFormats.h"
+#include "Marrowvane/model/ViewModel.h"
 #include "platform/updater/UpdateDialog.h"
 #include "screenshots/ScreenRegistry.h"
 #include "screenshots/ScreenSession.h"

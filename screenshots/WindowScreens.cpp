@@ -2,10 +2,10 @@
 // drag hovering over it (dashed outline, drop effect), a run in progress (marching
 // progress line, status text), and the window at its minimum size.
 
-#include "Marrowvane/ContentView.h"
-#include "Marrowvane/MainWindow.h"
-#include "Marrowvane/Progress.h"
-#include "Marrowvane/ViewModel.h"
+#include "Marrowvane/main-window/ContentView.h"
+#include "Marrowvane/shell/MainWindow.h"
+#include "Marrowvane/model/Progress.h"
+#include "Marrowvane/model/ViewModel.h"
 #include "screenshots/ScreenRegistry.h"
 #include "screenshots/ScreenSession.h"
 

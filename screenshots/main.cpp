@@ -2,7 +2,7 @@
 //   marrowvane-screenshots [--output DIR] [--language de] [--list] [STATE...]
 // Without state names every registered state is written.
 
-#include "Marrowvane/Translations.h"
+#include "Marrowvane/resources/Translations.h"
 #include "platform/appkit/DarkAppearance.h"
 #include "screenshots/ScreenRegistry.h"
 #include "screenshots/ScreenSession.h"

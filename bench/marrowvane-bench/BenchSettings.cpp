@@ -1,7 +1,7 @@
 #include "marrowvane-bench/BenchSettings.h"
 
-#include "Marrowvane/OutputDestination.h"
-#include "Marrowvane/ViewModel.h"
+#include "Marrowvane/model/OutputDestination.h"
+#include "Marrowvane/model/ViewModel.h"
 #include "MarrowvaneKit/ImageConverter.h"
 #include "platform/bookmarks/Bookmarks.h"
 

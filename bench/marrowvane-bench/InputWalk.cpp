@@ -1,6 +1,6 @@
 #include "marrowvane-bench/InputWalk.h"
 
-#include "Marrowvane/PathHash.h"
+#include "Marrowvane/model/PathHash.h"
 #include "MarrowvaneKit/ImageConverter.h"
 
 #include <deque>

@@ -1,7 +1,7 @@
 #include "marrowvane-bench/ModelRun.h"
 
-#include "Marrowvane/OverwriteAlerts.h"
-#include "Marrowvane/ViewModel.h"
+#include "Marrowvane/model/OverwriteAlerts.h"
+#include "Marrowvane/model/ViewModel.h"
 #include "platform/appkit/RecordingWorkspace.h"
 #include "platform/appkit/ScriptedAlertPresenter.h"
 

@@ -10,7 +10,7 @@
 #include "marrowvane-bench/Timeline.h"
 #include "marrowvane-bench/TypeLists.h"
 
-#include "Marrowvane/ViewModel.h"
+#include "Marrowvane/model/ViewModel.h"
 #include "platform/defaults/UserDefaults.h"
 
 #include <QGuiApplication>

@@ -7,10 +7,10 @@
 //
 // Every PHOTO is timed for the decode; the first one also for the frames, with its
 // preview converted to JPEG by the engine as the window would.
-#include "Marrowvane/CompareDivider.h"
-#include "Marrowvane/CompareView.h"
-#include "Marrowvane/ImagePyramid.h"
-#include "Marrowvane/ViewModel.h"
+#include "Marrowvane/main-window/compare/CompareDivider.h"
+#include "Marrowvane/main-window/compare/CompareView.h"
+#include "Marrowvane/main-window/compare/ImagePyramid.h"
+#include "Marrowvane/model/ViewModel.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/imageio/ImageSource.h"
 

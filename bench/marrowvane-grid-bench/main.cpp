@@ -14,12 +14,12 @@
 // The photos are K distinct JPEGs (drawn here, or the JPEGs of --source), each listed
 // under many names through hard links, so N can be 10,000 without 80 GB of disk. The
 // list is set on the model directly: the import walk has its own benchmark.
-#include "Marrowvane/ImageGrid.h"
-#include "Marrowvane/ImageTile.h"
-#include "Marrowvane/MainWindow.h"
-#include "Marrowvane/PreviewImage.h"
-#include "Marrowvane/TileWork.h"
-#include "Marrowvane/ViewModel.h"
+#include "Marrowvane/main-window/grid/ImageGrid.h"
+#include "Marrowvane/main-window/grid/ImageTile.h"
+#include "Marrowvane/shell/MainWindow.h"
+#include "Marrowvane/main-window/grid/PreviewImage.h"
+#include "Marrowvane/main-window/grid/TileWork.h"
+#include "Marrowvane/model/ViewModel.h"
 #include "platform/defaults/UserDefaults.h"
 #include "screenshots/SyntheticPhoto.h"
 

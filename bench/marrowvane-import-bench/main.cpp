@@ -6,7 +6,7 @@
 
 #include "marrowvane-bench/BenchResult.h"
 
-#include "Marrowvane/ViewModel.h"
+#include "Marrowvane/model/ViewModel.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/foundation/JSONCoding.h"
 

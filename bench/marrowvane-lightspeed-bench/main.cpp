@@ -5,7 +5,7 @@
 //
 //   marrowvane-lightspeed-bench [--seconds N] [--width W --height H]
 
-#include "Marrowvane/Lightspeed.h"
+#include "Marrowvane/main-window/Lightspeed.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -3,9 +3,9 @@
 #include "EventLoop.h"
 #include "GatedConverter.h"
 
-#include "Marrowvane/ConversionTask.h"
-#include "Marrowvane/OutputDestination.h"
-#include "Marrowvane/ViewModel.h"
+#include "Marrowvane/model/ConversionTask.h"
+#include "Marrowvane/model/OutputDestination.h"
+#include "Marrowvane/model/ViewModel.h"
 #include "platform/appkit/RecordingWorkspace.h"
 #include "platform/appkit/ScriptedAlertPresenter.h"
 #include "platform/appkit/ScriptedOpenPanelPresenter.h"

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "Marrowvane/HapticFeedbackManager.h"
-#include "Marrowvane/Sound.h"
-#include "Marrowvane/SoundPlayer.h"
+#include "Marrowvane/resources/HapticFeedbackManager.h"
+#include "Marrowvane/resources/Sound.h"
+#include "Marrowvane/resources/SoundPlayer.h"
 #include "platform/appkit/HapticFeedbackPerformer.h"
 #include "platform/defaults/UserDefaults.h"
 

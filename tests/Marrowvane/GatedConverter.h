@@ -1,6 +1,6 @@
 #pragma once
 
-#include "Marrowvane/ViewModel.h"
+#include "Marrowvane/model/ViewModel.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>

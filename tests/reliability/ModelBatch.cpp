@@ -1,6 +1,6 @@
 #include "ModelBatch.h"
 
-#include "Marrowvane/OutputDestination.h"
+#include "Marrowvane/model/OutputDestination.h"
 #include "platform/appkit/RecordingWorkspace.h"
 #include "platform/appkit/ScriptedAlertPresenter.h"
 #include "platform/bookmarks/Bookmarks.h"

@@ -1,9 +1,0 @@
-#include "Marrowvane/HapticFeedbackManager.h"
-
-#include "Marrowvane/Sound.h"
-
-void HapticFeedbackManager::perform(Sound* sound, appkit::HapticPerformanceTime time) const {
-    if (sound)
-        sound->play();
-    manager_->perform(appkit::HapticFeedbackPattern::generic, time);
-}

@@ -1,5 +1,0 @@
-#include "Marrowvane/ScrollWheelHandler.h"
-
-MonitorView* ScrollWheelHandler::makeView(QWidget& parent) const { return new MonitorView(onScroll, &parent); }
-
-void ScrollWheelHandler::updateView(MonitorView& view) const { view.setOnScroll(onScroll); }

@@ -1,0 +1,5 @@
+#include "Marrowvane/main-window/compare/ScrollWheelHandler.h"
+
+MonitorView* ScrollWheelHandler::makeView(QWidget& parent) const { return new MonitorView(onScroll, &parent); }
+
+void ScrollWheelHandler::updateView(MonitorView& view) const { view.setOnScroll(onScroll); }

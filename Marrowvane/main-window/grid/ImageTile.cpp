@@ -1,0 +1,280 @@
+#include "Marrowvane/main-window/grid/ImageTile.h"
+
+#include "Marrowvane/main-window/grid/FileSizeView.h"
+#include "Marrowvane/main-window/grid/PreviewImage.h"
+#include "Marrowvane/main-window/grid/ResolutionView.h"
+#include "Marrowvane/resources/Theme.h"
+#include "Marrowvane/main-window/grid/TileWork.h"
+#include "Marrowvane/model/ViewModel.h"
+#include "platform/appkit/LinkPointerStyle.h"
+#include "platform/appkit/Workspace.h"
+#include "platform/ui/ContinuousRoundedRect.h"
+#include "platform/ui/StrokeStyle.h"
+#include "platform/ui/SystemColor.h"
+#include "platform/ui/TextStyle.h"
+
+#include <QContextMenuEvent>
+#include <QFutureWatcher>
+#include <QLabel>
+#include <QMenu>
+#include <QPainter>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <QtConcurrent>
+
+namespace {
+
+QFont tileFont(ui::TextStyle::Style style) {
+    // The window's texts are monospaced and medium unless a view says otherwise.
+    return ui::TextStyle::font(style, ui::TextStyle::Design::monospaced, QFont::Medium);
+}
+
+} // namespace
+
+ImageTile::ImageTile(ImageFile file, bool isHovering, ViewModel& viewModel, TileWork& work, int priority,
+                     QWidget* parent)
+    : QWidget(parent), file_(std::move(file)), isHovering_(isHovering), viewModel_(viewModel), work_(work),
+      priority_(priority), thumbnail_(new PreviewImage(file_.url, work.thumbnails(), priority, this)),
+      strip_(new QWidget(this)), name_(new QLabel(strip_)),
+      sizes_(new FileSizeView(file_.fileSize, std::nullopt, strip_)),
+      resolution_(new ResolutionView(file_.dimensions, file_.dimensions, strip_)), outline_(new QWidget(this)) {
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_Hover);
+    appkit::linkPointerStyle(*this);
+    setAccessibleName(displayedName());
+    makeStrip();
+    outline_->setAttribute(Qt::WA_TransparentForMouseEvents);
+    outline_->installEventFilter(this);
+
+    connect(&viewModel_, &ViewModel::fileTypeChanged, this, [this] { loadPreview(false); });
+    for (auto changed : {&ViewModel::resizeModeChanged, &ViewModel::maxSizeChanged, &ViewModel::customMaxSizeChanged,
+                         &ViewModel::qualityChanged, &ViewModel::shouldIncludeExifChanged})
+        connect(&viewModel_, changed, this, &ImageTile::configurationChanged);
+    showFigures();
+}
+
+ImageTile::~ImageTile() {
+    gone_->store(true);
+}
+
+void ImageTile::makeStrip() {
+    strip_->installEventFilter(this);
+    auto* lines = new QVBoxLayout(strip_);
+    lines->setContentsMargins(stripPadding, stripPadding, stripPadding, stripPadding);
+    lines->setSpacing(2);
+    // The name as it is on disk: never rich text, one line.
+    name_->setTextFormat(Qt::PlainText);
+    name_->setFont(tileFont(ui::TextStyle::Style::footnote));
+    name_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    QPalette palette = name_->palette();
+    palette.setColor(QPalette::WindowText, ui::SystemColor::primaryLabel());
+    name_->setPalette(palette);
+    sizes_->setFont(tileFont(ui::TextStyle::Style::caption2));
+    resolution_->setFont(tileFont(ui::TextStyle::Style::caption2));
+    lines->addWidget(name_);
+    lines->addWidget(sizes_);
+    lines->addWidget(resolution_);
+}
+
+QString ImageTile::displayedName() const {
+    return QString::fromStdString(file_.url.filename().string());
+}
+
+Size ImageTile::predictedDimensions(const ImageFile& file, const ImageConverter::Configuration& configuration) {
+    return configuration.maxPixelSize.type.outputDimensions(configuration.resizeMode, file.dimensions);
+}
+
+void ImageTile::setHovering(bool hovering) {
+    if (hovering == isHovering_)
+        return;
+    isHovering_ = hovering;
+    outline_->update();
+}
+
+// --- Figures --------------------------------------------------------------------------
+
+void ImageTile::showFigures() {
+    const Size after = predictedDimensions(file_, viewModel_.converterConfiguration());
+    resolution_->setSizes(file_.dimensions, after);
+    // Until a preview exists the size after conversion reads "...".
+    sizes_->setNewSize(preview_ ? std::optional<qint64>(preview_->size) : std::nullopt);
+    setAccessibleDescription(sizes_->accessibleName() + QStringLiteral("; ") + resolution_->accessibleName());
+}
+
+void ImageTile::configurationChanged() {
+    // The pixel size follows at once; the byte size waits for the conversion.
+    showFigures();
+    if (runConfiguration_ && !(*runConfiguration_ == viewModel_.converterConfiguration()))
+        loadPreview(true);
+}
+
+void ImageTile::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!runConfiguration_)
+        loadPreview(true);
+}
+
+void ImageTile::loadPreview(bool replacesConfigurationRun) {
+    const uti::UTType type = viewModel_.fileType();
+    const ImageConverter::Configuration configuration = viewModel_.converterConfiguration();
+    const int run = ++latestRun_;
+    auto cancelled = std::make_shared<std::atomic<bool>>(false);
+    if (replacesConfigurationRun) {
+        if (configurationRunCancelled_)
+            configurationRunCancelled_->store(true);
+        configurationRunCancelled_ = cancelled;
+        runConfiguration_ = configuration;
+    }
+    auto convert = [file = file_, type, configuration, make = work_.previewMaker(), cancelled,
+                    gone = gone_]() -> std::optional<ImageFile::Preview> {
+        if (cancelled->load() || gone->load())
+            return std::nullopt;
+        try {
+            return make(file, type, configuration);
+        } catch (...) {
+            // A file that cannot be converted simply has no figure after conversion.
+            return std::nullopt;
+        }
+    };
+    auto* watcher = new QFutureWatcher<std::optional<ImageFile::Preview>>(this);
+    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, run, cancelled] {
+        watcher->deleteLater();
+        if (cancelled->load())
+            return;
+        previewFinished(run, watcher->future().resultCount() > 0 ? watcher->result() : std::nullopt);
+    });
+    watcher->setFuture(
+        QtConcurrent::task(std::move(convert)).onThreadPool(work_.previews()).withPriority(priority_).spawn());
+}
+
+void ImageTile::previewFinished(int run, std::optional<ImageFile::Preview> preview) {
+    // A run that a newer one has superseded stores nothing.
+    if (run != latestRun_)
+        return;
+    preview_ = std::move(preview);
+    showFigures();
+}
+
+// --- Pointer and keyboard ----------------------------------------------------------------
+
+void ImageTile::enterEvent(QEnterEvent* event) {
+    QWidget::enterEvent(event);
+    emit pointerEntered(file_);
+}
+
+void ImageTile::leaveEvent(QEvent* event) {
+    QWidget::leaveEvent(event);
+    emit pointerLeft(file_);
+}
+
+void ImageTile::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    pressed_ = true;
+    event->accept();
+}
+
+void ImageTile::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton || !pressed_)
+        return QWidget::mouseReleaseEvent(event);
+    pressed_ = false;
+    // Like a button: releasing outside the tile cancels the click.
+    if (rect().contains(event->position().toPoint()))
+        open();
+    event->accept();
+}
+
+void ImageTile::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        open();
+        event->accept();
+        return;
+    default:
+        // Arrows go to the grid, which moves the focus between tiles.
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void ImageTile::open() {
+    viewModel_.setComparingFile(file_);
+}
+
+void ImageTile::contextMenuEvent(QContextMenuEvent* event) {
+    QMenu menu(this);
+    menu.setAccessibleName(tr("Image"));
+    QAction* reveal = menu.addAction(tr("Show in File Manager"));
+    QAction* remove = menu.addAction(tr("Delete"));
+    const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(rect().center()) : event->globalPos();
+    // What the menu chose runs from the event loop: removing the file deletes this tile.
+    ViewModel& model = viewModel_;
+    const ImageFile file = file_;
+    QAction* chosen = menu.exec(at);
+    if (chosen == reveal)
+        QTimer::singleShot(0, &model, [&model, file] { model.workspace().activateFileViewerSelecting({file.url}); });
+    else if (chosen == remove)
+        QTimer::singleShot(0, &model, [&model, file] { model.removeFile(file); });
+}
+
+void ImageTile::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    outline_->update();
+}
+
+void ImageTile::focusOutEvent(QFocusEvent* event) {
+    QWidget::focusOutEvent(event);
+    outline_->update();
+}
+
+// --- Layout and painting -------------------------------------------------------------------
+
+void ImageTile::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    thumbnail_->setGeometry(rect());
+    const int stripHeight = strip_->sizeHint().height();
+    strip_->setGeometry(0, height() - stripHeight, width(), stripHeight);
+    outline_->setGeometry(rect());
+    outline_->raise();
+    elideName();
+}
+
+void ImageTile::elideName() {
+    const int available = width() - 2 * stripPadding;
+    name_->setText(name_->fontMetrics().elidedText(displayedName(), Qt::ElideRight, qMax(0, available)));
+}
+
+bool ImageTile::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Paint) {
+        if (watched == strip_)
+            paintStrip(*strip_);
+        else if (watched == outline_)
+            paintOutline(*outline_);
+    } else if (event->type() == QEvent::FontChange && watched == name_) {
+        elideName();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void ImageTile::paintStrip(QWidget& strip) {
+    QPainter painter(&strip);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The strip lies inside the tile's rounded corners: filled as a path, which costs
+    // far less than a clip on every paint.
+    const QPainterPath tile = ui::ContinuousRoundedRect(QRectF(rect()).translated(-strip.pos()), cornerRadius).path();
+    QPainterPath band;
+    band.addRect(QRectF(strip.rect()));
+    painter.fillPath(tile.intersected(band), QColor(0, 0, 0, 191));
+}
+
+void ImageTile::paintOutline(QWidget& overlay) {
+    if (!isHovering_ && !hasFocus())
+        return;
+    QPainter painter(&overlay);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const ui::ContinuousRoundedRect shape(QRectF(overlay.rect()), cornerRadius);
+    // A 2-point line on the edge, clipped: the inner point shows.
+    shape.clip(painter);
+    shape.stroke(painter, Theme::color(), ui::StrokeStyle{2.0, Qt::FlatCap, Qt::MiterJoin, 10.0, {}, 0.0});
+}

@@ -1,0 +1,62 @@
+#include "Marrowvane/shell/DeviceImportMenu.h"
+
+#include "Marrowvane/model/ViewModel.h"
+#include "platform/appkit/ItemProvider.h"
+#include "platform/appkit/MountedDevices.h"
+#include "platform/appkit/OpenPanelPresenter.h"
+
+#include <QAction>
+#include <QIcon>
+#include <QMenu>
+
+namespace {
+
+QIcon iconOf(appkit::MountedDevice::Kind kind) {
+    switch (kind) {
+    case appkit::MountedDevice::Kind::camera: return QIcon::fromTheme(QStringLiteral("camera-photo"));
+    case appkit::MountedDevice::Kind::phone: return QIcon::fromTheme(QStringLiteral("phone"));
+    case appkit::MountedDevice::Kind::removableMedia: break;
+    }
+    return QIcon::fromTheme(QStringLiteral("drive-removable-media"));
+}
+
+} // namespace
+
+DeviceImportMenu::DeviceImportMenu(ViewModel& viewModel, QMenu* parentMenu, DeviceLister listDevices)
+    : QObject(parentMenu), viewModel_(viewModel),
+      listDevices_(listDevices ? std::move(listDevices) : DeviceLister([] { return appkit::MountedDevices::list(); })),
+      menu_(new QMenu(tr("Import from Device"), parentMenu)) {
+    menu_->setObjectName(QStringLiteral("importFromDevice"));
+    connect(parentMenu, &QMenu::aboutToShow, this, &DeviceImportMenu::refresh);
+    refresh();
+}
+
+void DeviceImportMenu::refresh() {
+    menu_->clear();
+    const std::vector<appkit::MountedDevice> devices = listDevices_();
+    for (const appkit::MountedDevice& device : devices) {
+        QAction* action = menu_->addAction(iconOf(device.kind), device.name);
+        action->setToolTip(QString::fromStdString(device.folder.string()));
+        connect(action, &QAction::triggered, this, [this, device] { importFromDevice(device); });
+    }
+    if (devices.empty()) menu_->addAction(tr("No Devices Found"))->setEnabled(false);
+    menu_->menuAction()->setEnabled(!devices.empty());
+    menu_->menuAction()->setStatusTip(devices.empty() ? tr("No camera, phone or removable medium is connected.")
+                                                      : QString());
+}
+
+void DeviceImportMenu::importFromDevice(const appkit::MountedDevice& device) {
+    appkit::OpenPanelRequest request;
+    request.message = tr("Choose which images to import from %1").arg(device.name);
+    //: Prompt of select files open panel
+    request.prompt = tr("Import");
+    request.canChooseDirectories = true;
+    request.allowsMultipleSelection = true;
+    request.directoryURL = device.folder;
+    request.allowedContentTypes = {uti::UTType::image()};
+    const auto chosen = viewModel_.openPanelPresenter().runModal(request);
+    if (!chosen) return;
+    std::vector<appkit::ItemProvider> providers;
+    for (const auto& url : *chosen) providers.push_back(appkit::ItemProvider::forFile(url));
+    viewModel_.importDroppedItems(providers);
+}

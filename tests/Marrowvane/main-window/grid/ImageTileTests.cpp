@@ -1,0 +1,250 @@
+#include "EventLoop.h"
+#include "ModelTest.h"
+
+#include "Marrowvane/main-window/grid/FileSizeView.h"
+#include "Marrowvane/main-window/grid/ImageTile.h"
+#include "Marrowvane/main-window/grid/PreviewImage.h"
+#include "Marrowvane/main-window/grid/ResolutionView.h"
+#include "Marrowvane/main-window/grid/TileWork.h"
+#include "support/RowName.h"
+
+#include <QLabel>
+#include <QTest>
+
+#include <cmath>
+#include <condition_variable>
+#include <fstream>
+#include <mutex>
+#include <set>
+
+namespace {
+
+// Preview conversions that finish when the test says so: each waits for its key
+// (the quality, or the output type) to be released and yields a size of quality x 1000.
+class GatedPreviews {
+public:
+    TileWork::PreviewMaker maker() {
+        return [this](const ImageFile& file, const uti::UTType& type, const ImageConverter::Configuration& options) {
+            const std::string key = keyOf(type, options);
+            std::unique_lock lock(mutex_);
+            started_.push_back(key);
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return released_.count(key) > 0; });
+            return ImageFile::Preview(file, QByteArray(), qint64(std::lround(options.quality.value_or(0) * 1000)),
+                                      file.dimensions, type);
+        };
+    }
+    static std::string keyOf(const uti::UTType& type, const ImageConverter::Configuration& options) {
+        return type.identifier() + "@" + std::to_string(std::lround(options.quality.value_or(0) * 100));
+    }
+    void release(const std::string& key) {
+        std::lock_guard lock(mutex_);
+        released_.insert(key);
+        changed_.notify_all();
+    }
+    bool hasStarted(const std::string& key) {
+        std::lock_guard lock(mutex_);
+        return std::find(started_.begin(), started_.end(), key) != started_.end();
+    }
+    void releaseAll() {
+        std::lock_guard lock(mutex_);
+        for (const auto& key : started_)
+            released_.insert(key);
+        everything_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::vector<std::string> started_;
+    std::set<std::string> released_;
+    bool everything_ = false;
+};
+
+class ImageTileTest : public ModelTest {
+protected:
+    void SetUp() override {
+        ModelTest::SetUp();
+        model->setFileType(uti::UTType::jpeg());
+        model->setQuality(0.1);
+        work = std::make_unique<TileWork>();
+        work->previews().setMaxThreadCount(8);
+    }
+    void TearDown() override {
+        tile.reset();
+        gates.releaseAll();
+        work.reset();
+        ModelTest::TearDown();
+    }
+
+    ImageTile& showTile(ImageFile file) {
+        tile = std::make_unique<ImageTile>(std::move(file), false, *model, *work, 0);
+        tile->resize(300, ImageTile::tileHeight);
+        tile->show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(tile.get()));
+        return *tile;
+    }
+
+    ImageFile photo(Size dimensions = {4000, 3000}) {
+        return ImageFile(makeImage("photo.png", 8, 6).string(), 2'400'000, dimensions);
+    }
+
+    // Lets every conversion finish and report back.
+    void settle() {
+        work->waitForDone();
+        for (int i = 0; i < 10; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    std::optional<qint64> previewSize() const {
+        return tile->preview() ? std::optional<qint64>(tile->preview()->size) : std::nullopt;
+    }
+
+    GatedPreviews gates;
+    std::unique_ptr<TileWork> work;
+    std::unique_ptr<ImageTile> tile;
+};
+
+TEST_F(ImageTileTest, OnlyTheLastQualityChosenReachesTheTileWhateverOrderTheRunsFinishIn) {
+    work->setPreviewMaker(gates.maker());
+    showTile(photo());
+    for (double quality : {0.3, 0.5, 0.7})
+        model->setQuality(quality);
+    const std::string jpeg = uti::UTType::jpeg().identifier();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.hasStarted(jpeg + "@70"); }, 20000));
+
+    gates.release(jpeg + "@70");
+    ASSERT_TRUE(runEventLoopUntil([&] { return previewSize() == 700; }));
+    EXPECT_EQ(tile->fileSizeView().newText(), FileSizeView::sizeText(700, QLocale()));
+    // The earlier runs finish later and change nothing.
+    gates.releaseAll();
+    settle();
+    EXPECT_EQ(previewSize(), 700);
+}
+
+TEST_F(ImageTileTest, ChangingOnlyTheOutputTypeStartsAFreshConversionAndTheNewestTypeWins) {
+    work->setPreviewMaker(gates.maker());
+    showTile(photo());
+    const std::string first = GatedPreviews::keyOf(uti::UTType::jpeg(), model->converterConfiguration());
+    gates.release(first);
+    ASSERT_TRUE(runEventLoopUntil([&] { return previewSize() == 100; }));
+
+    model->setFileType(uti::UTType::png());
+    model->setFileType(uti::UTType::heic());
+    const std::string png = GatedPreviews::keyOf(uti::UTType::png(), model->converterConfiguration());
+    const std::string heic = GatedPreviews::keyOf(uti::UTType::heic(), model->converterConfiguration());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.hasStarted(png) && gates.hasStarted(heic); }, 20000));
+    gates.release(heic);
+    ASSERT_TRUE(runEventLoopUntil([&] { return tile->preview()->type == uti::UTType::heic(); }));
+    gates.release(png);
+    settle();
+    EXPECT_EQ(tile->preview()->type, uti::UTType::heic());
+}
+
+TEST_F(ImageTileTest, ASmallerSizePresetChangesThePixelSizeAtOnceWhileTheByteSizeWaits) {
+    work->setPreviewMaker(gates.maker());
+    model->setResizeMode(ResizeMode::original);
+    showTile(photo({4000, 3000}));
+    gates.release(GatedPreviews::keyOf(uti::UTType::jpeg(), model->converterConfiguration()));
+    ASSERT_TRUE(runEventLoopUntil([&] { return previewSize() == 100; }));
+    EXPECT_EQ(tile->resolutionView().afterText(), QString());
+
+    model->setCustomMaxSize(1024);
+    model->setResizeMode(ResizeMode::maxLongEdge);
+    EXPECT_EQ(tile->resolutionView().afterText(), ResolutionView::text({1024, 768}, QLocale()));
+    EXPECT_EQ(tile->fileSizeView().newText(), FileSizeView::sizeText(100, QLocale()));
+}
+
+TEST_F(ImageTileTest, AFailedConversionLeavesTheTileWithoutAFigureAfterConversion) {
+    work->setPreviewMaker([](const ImageFile&, const uti::UTType&, const ImageConverter::Configuration&)
+                              -> ImageFile::Preview { throw std::runtime_error("unreadable"); });
+    showTile(photo());
+    settle();
+    EXPECT_FALSE(tile->preview().has_value());
+    EXPECT_EQ(tile->fileSizeView().newText(), QStringLiteral("..."));
+}
+
+TEST_F(ImageTileTest, AFileWithoutAThumbnailKeepsItsSpinnerAndTheRestOfTheTile) {
+    const auto notAnImage = root / "notes.jpg";
+    std::ofstream(notAnImage) << "plain text, not a JPEG";
+    showTile(ImageFile(notAnImage, 22, Size{}));
+    settle();
+    EXPECT_FALSE(tile->previewImage().image().has_value());
+    auto* spinner = tile->previewImage().findChild<QWidget*>();
+    ASSERT_NE(spinner, nullptr);
+    EXPECT_TRUE(spinner->isVisible());
+    EXPECT_EQ(tile->displayedName(), QStringLiteral("notes.jpg"));
+    EXPECT_EQ(tile->fileSizeView().originalText(), FileSizeView::sizeText(22, QLocale()));
+}
+
+TEST_F(ImageTileTest, ARealPhotoGetsItsThumbnail) {
+    const auto path = makeImage("wide.png", 1200, 400);
+    showTile(ImageFile(path));
+    ASSERT_TRUE(runEventLoopUntil([&] { return tile->previewImage().image().has_value(); }));
+    EXPECT_LE(std::max(tile->previewImage().image()->width(), tile->previewImage().image()->height()), 960);
+}
+
+struct NameRow {
+    const char* name;
+    QString fileName;
+};
+
+class ImageTileNames : public ImageTileTest, public ::testing::WithParamInterface<NameRow> {};
+
+TEST_P(ImageTileNames, ALongOrRightToLeftNameElidesToOneLineInsideTheStrip) {
+    const QString fileName = GetParam().fileName;
+    showTile(ImageFile(root / fileName.toStdString(), 1, Size{10, 10}));
+    auto* label = tile->findChild<QLabel*>();
+    ASSERT_NE(label, nullptr);
+    EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), tile->width() - 2 * ImageTile::stripPadding);
+    EXPECT_FALSE(label->text().contains(QLatin1Char('\n')));
+    EXPECT_LE(label->geometry().right(), tile->width());
+    EXPECT_LE(label->height(), 2 * label->fontMetrics().height());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Names, ImageTileNames,
+    ::testing::Values(NameRow{"300 characters", QString(296, QLatin1Char('n')) + QStringLiteral(".jpg")},
+                      NameRow{"right to left", QString::fromUtf8("صورة العائلة في الحديقة الكبيرة صيف ٢٠٢٤ نسخة.jpg")},
+                      NameRow{"markup is shown as text", QStringLiteral("<b>bold</b>.png")}),
+    [](const auto& info) { return rowName(info); });
+
+struct ResolutionRow {
+    const char* name;
+    Size size;
+    const char* expected;
+};
+
+class ResolutionText : public ::testing::TestWithParam<ResolutionRow> {};
+
+TEST_P(ResolutionText, RoundsHalvesAwayFromZeroAndGroupsDigits) {
+    EXPECT_EQ(ResolutionView::text(GetParam().size, QLocale(QStringLiteral("en_US"))).toStdString(),
+              GetParam().expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ResolutionText,
+                         ::testing::Values(ResolutionRow{"half up", {2879.5, 1919.5}, "2,880 x 1,920"},
+                                           ResolutionRow{"below half", {1024, 682.49}, "1,024 x 682"},
+                                           ResolutionRow{"small", {16, 16}, "16 x 16"}),
+                         [](const auto& info) { return rowName(info); });
+
+TEST(ResolutionView, ShowsTheAfterTextOnlyWhenASideDiffers) {
+    EXPECT_FALSE(ResolutionView::showsAfter({4000, 3000}, {4000, 3000}));
+    EXPECT_TRUE(ResolutionView::showsAfter({4000, 3000}, {1024, 768}));
+    EXPECT_TRUE(ResolutionView::showsAfter({4000, 3000}, {4000, std::nan("")}));
+    ResolutionView same({4000, 3000}, {4000, 3000});
+    EXPECT_EQ(same.afterText(), QString());
+    ResolutionView smaller({4000, 3000}, {1024, 768});
+    EXPECT_FALSE(smaller.afterText().isEmpty());
+}
+
+TEST(FileSizeView, ShowsThreeDotsUntilTheSizeAfterConversionIsKnown) {
+    FileSizeView view(2'400'000, std::nullopt);
+    EXPECT_EQ(view.newText(), QStringLiteral("..."));
+    view.setNewSize(830'000);
+    EXPECT_EQ(view.newText(), FileSizeView::sizeText(830'000, QLocale()));
+    EXPECT_EQ(view.originalText(), FileSizeView::sizeText(2'400'000, QLocale()));
+}
+
+} // namespace

@@ -1,0 +1,107 @@
+#include "ModelTest.h"
+
+#include "Marrowvane/model/CodableWrapper.h"
+
+#include <QLocale>
+
+namespace {
+
+using ViewModelSettingsTest = ModelTest;
+
+TEST_F(ViewModelSettingsTest, AFreshStoreReadsAsTheDefaults) {
+    EXPECT_EQ(model->fileType(), uti::UTType::heic());
+    EXPECT_DOUBLE_EQ(model->quality(), 0.8);
+    EXPECT_EQ(model->resizeMode(), ResizeMode::maxLongEdge);
+    EXPECT_EQ(model->maxSize(), PixelSize::custom());
+    EXPECT_EQ(model->customMaxSize(), 1024);
+    EXPECT_FALSE(model->shouldIncludeExif());
+    EXPECT_TRUE(model->outputDestination().isSourceDirectory());
+    EXPECT_FALSE(model->shouldPreserveFolderStructure());
+    EXPECT_FALSE(model->isOpenOutputDirectoryAfterConversionEnabled());
+    EXPECT_EQ(model->numberOfConversions(), 0);
+    EXPECT_EQ(model->numberOfFilesConverted(), 0);
+    EXPECT_FALSE(model->lastVersionPromptedForReview().has_value());
+    EXPECT_EQ(model->windowState(), WindowState::initial);
+    EXPECT_TRUE(model->files().empty());
+    EXPECT_FALSE(model->comparingFile().has_value());
+}
+
+TEST_F(ViewModelSettingsTest, UnusableStoredValuesReadAsTheirFallbacks) {
+    store().setString("fileType", "org.example.unknown-type");
+    store().setString("resizeMode", "{not json");
+    store().setString("outputDestination", R"({"sourceDirectory":{},"customDirectory":{}})");
+    store().setString("maxSize", "[]");
+
+    EXPECT_EQ(model->fileType(), uti::UTType::jpeg()) << "an unknown type reads as JPEG, not as the default";
+    EXPECT_EQ(model->resizeMode(), ResizeMode::maxLongEdge);
+    EXPECT_TRUE(model->outputDestination().isSourceDirectory());
+    EXPECT_EQ(model->maxSize(), PixelSize::custom());
+}
+
+TEST_F(ViewModelSettingsTest, SettingsAreWrittenAtOnceInTheirStoredForms) {
+    model->setFileType(uti::UTType::webp());
+    model->setResizeMode(ResizeMode::maxWidth);
+    model->setLastVersionPromptedForReview(QStringLiteral("2.1"));
+
+    EXPECT_EQ(store().stringForKey("fileType"), QStringLiteral("org.webmproject.webp"));
+    EXPECT_EQ(store().stringForKey("resizeMode"), QStringLiteral(R"({"maxWidth":{}})"));
+    EXPECT_EQ(store().stringForKey("lastVersionPromptedForReview"), QStringLiteral("2.1"));
+
+    model->setLastVersionPromptedForReview(std::nullopt);
+    EXPECT_FALSE(store().objectForKey("lastVersionPromptedForReview").isValid());
+}
+
+TEST_F(ViewModelSettingsTest, AWriteThroughAnotherBindingOfTheKeyIsAnnounced) {
+    int announced = 0;
+    QObject::connect(model.get(), &ViewModel::shouldPreserveFolderStructureChanged, [&] { ++announced; });
+    store().setBool("shouldPreserveFolderStructure", true); // as the Settings window does
+    EXPECT_EQ(announced, 1);
+    EXPECT_TRUE(model->shouldPreserveFolderStructure());
+}
+
+TEST_F(ViewModelSettingsTest, ConfigurationTakesTheCustomLengthOnlyForTheCustomPreset) {
+    model->setCustomMaxSize(1500);
+    model->setQuality(0.4);
+    model->setShouldIncludeExif(true);
+    model->setResizeMode(ResizeMode::maxHeight);
+
+    const ImageConverter::Configuration custom = model->converterConfiguration();
+    EXPECT_EQ(custom.maxPixelSize.name, "Custom");
+    EXPECT_EQ(custom.maxPixelSize.type, PixelSize::SizeType::pixel(1500.0));
+    EXPECT_EQ(custom.quality, 0.4);
+    EXPECT_TRUE(custom.shouldIncludeExifData);
+    EXPECT_EQ(custom.resizeMode, ResizeMode::maxHeight);
+
+    const PixelSize preset = PixelSize::videoSizes().front();
+    model->setMaxSize(preset);
+    EXPECT_EQ(model->converterConfiguration().maxPixelSize, preset);
+}
+
+TEST_F(ViewModelSettingsTest, IconSizesArePresentOnlyForIconTypes) {
+    model->setFileType(uti::UTType::ico());
+    ASSERT_TRUE(model->iconSizes().has_value());
+    EXPECT_EQ(*model->iconSizes(), PixelSize::icoSizes());
+    model->setFileType(uti::UTType::icns());
+    ASSERT_TRUE(model->iconSizes().has_value());
+    EXPECT_EQ(*model->iconSizes(), PixelSize::icnsSizes());
+    model->setFileType(uti::UTType::png());
+    EXPECT_FALSE(model->iconSizes().has_value());
+}
+
+TEST(ProgressTest, StatusTextPrefersTheImportAndGroupsDigits) {
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    Progress progress;
+    progress.setNumberOfFilesImported(3);
+    progress.setNumberOfFilesToImport(1200);
+    progress.setNumberOfFilesConverted(5);
+    progress.setNumberOfFilesToConvert(10);
+    EXPECT_EQ(progress.statusText(), QString()) << "counters alone show nothing";
+
+    progress.setIsConverting(true);
+    EXPECT_EQ(progress.statusText(), QStringLiteral("Converted 5/10 images"));
+    progress.setIsImporting(true);
+    EXPECT_EQ(progress.statusText(), QStringLiteral("Imported 3/1,200 images"));
+    QLocale::setDefault(QLocale::system());
+}
+
+} // namespace
