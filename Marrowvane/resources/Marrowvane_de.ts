@@ -115,6 +115,39 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Usage: marrowvane [OPTION...] [FILE_OR_URL...]
+Converts and compresses images in batches.
+
+  --services     open the files as “Convert with Marrowvane” does
+  -h, --help     print this text and exit
+  -v, --version  print the version and exit
+  --             end of options: every later argument is a file
+</source>
+        <translation>Aufruf: marrowvane [OPTION...] [DATEI_ODER_URL...]
+Wandelt Bilder stapelweise um und komprimiert sie.
+
+  --services     die Dateien öffnen wie „Mit Marrowvane umwandeln“
+  -h, --help     diesen Text ausgeben und beenden
+  -v, --version  die Version ausgeben und beenden
+  --             Ende der Optionen: jedes weitere Argument ist eine Datei
+</translation>
+    </message>
+    <message>
+        <source>%1 %2 (build %3)
+</source>
+        <translation>%1 %2 (Build %3)
+</translation>
+    </message>
+    <message>
+        <source>marrowvane: unknown option “%1” (marrowvane --help lists the options)
+</source>
+        <translation>marrowvane: unbekannte Option „%1“ (marrowvane --help nennt die Optionen)
+</translation>
+    </message>
+</context>
+<context>
     <name>CompareDivider</name>
     <message>
         <source>Divider</source>

@@ -115,6 +115,30 @@
     </message>
 </context>
 <context>
+    <name>CommandLine</name>
+    <message>
+        <source>Usage: marrowvane [OPTION...] [FILE_OR_URL...]
+Converts and compresses images in batches.
+
+  --services     open the files as “Convert with Marrowvane” does
+  -h, --help     print this text and exit
+  -v, --version  print the version and exit
+  --             end of options: every later argument is a file
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>%1 %2 (build %3)
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>marrowvane: unknown option “%1” (marrowvane --help lists the options)
+</source>
+        <translation type="unfinished"></translation>
+    </message>
+</context>
+<context>
     <name>CompareDivider</name>
     <message>
         <source>Divider</source>

@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -16,10 +17,27 @@
 //                                           file managers (the Services "openFile")
 //   marrowvane --gapplication-service       started by D-Bus activation: open nothing
 //                                           until asked
-// "--" ends the options, so a file named "--services" can still be opened.
+//   marrowvane -h | --help                  print the usage text
+//   marrowvane -v | --version               print the version
+// "--" ends the options, so a file named "--services" can still be opened. Any
+// other "--" option is refused: the toolkit has taken its own out of the arguments
+// before they are parsed.
 struct CommandLine {
+    enum class Request { open, help, version, unknownOption };
+
+    Request request = Request::open;
+    std::string unknownOption; // the first one met, for Request::unknownOption
     bool isServicesRequest = false;
     QStringList urls;
 
     static CommandLine parse(const std::vector<std::string>& arguments, const std::filesystem::path& workingDirectory);
+
+    // Prints the answer to a request that the terminal alone answers (the usage text
+    // or the version on standard output, an unknown option on standard error) and
+    // returns the exit status, 0 or 2; none for a request to open.
+    std::optional<int> answerOnTerminal() const;
+
+    // The same for --help and --version before any application object exists, so
+    // that they need no window system and never reach the session bus.
+    static std::optional<int> answerInformationRequest(int argc, char* argv[]);
 };

@@ -15,11 +15,13 @@
 
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <system_error>
 #include <vector>
 
 int main(int argc, char* argv[]) {
+    if (const std::optional<int> status = CommandLine::answerInformationRequest(argc, argv)) return *status;
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Marrowvane"));
     QApplication::setOrganizationName(QStringLiteral("Marrowvane"));
@@ -34,6 +36,7 @@ int main(int argc, char* argv[]) {
     std::error_code noWorkingDirectory; // a deleted folder: relative names then mean nothing
     const CommandLine commandLine = CommandLine::parse(std::vector<std::string>(argv + 1, argv + argc),
                                                        std::filesystem::current_path(noWorkingDirectory));
+    if (const std::optional<int> status = commandLine.answerOnTerminal()) return *status;
 
     // One instance per session: a later launch hands its request to the first one
     // and ends; requests from outside reach the application only once it runs.

@@ -3,6 +3,7 @@ display and session bus, driven by keys, clicks and the command line, judged by 
 files it writes and what it shows."""
 
 import os
+import shutil
 import signal
 import subprocess
 import sys
@@ -58,6 +59,33 @@ class ApplicationTest(unittest.TestCase):
         # opened on that folder: the user confirms it.
         for _ in range(folders):
             app.answer_dialog("Return")
+
+
+class TerminalAnswers(unittest.TestCase):
+    """Options answered on the terminal start no window and reach no session bus."""
+
+    def run_binary(self, *args, platform):
+        home = tempfile.mkdtemp(prefix="marrowvane-terminal-")  # mode 0700, as a runtime folder must be
+        self.addCleanup(shutil.rmtree, home, ignore_errors=True)
+        env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin"), "HOME": home, "XDG_RUNTIME_DIR": home,
+               "LANG": "C.UTF-8", "LC_ALL": "C.UTF-8",
+               "QT_QPA_PLATFORM": platform, "DBUS_SESSION_BUS_ADDRESS": "unix:path=" + os.path.join(home, "no-bus")}
+        return subprocess.run([BINARY, *args], env=env, capture_output=True, text=True, timeout=60)
+
+    def test_help_and_version_need_no_display_and_an_unknown_option_exits_2(self):
+        # No display at all: the window system is never reached for these two.
+        for args, needle in ((["--help"], "Usage: marrowvane"), (["-h"], "--version"), (["--version"], "Marrowvane 1.")):
+            with self.subTest(args=args):
+                result = self.run_binary(*args, platform="xcb")
+                self.assertEqual(result.returncode, 0, result.stderr)
+                self.assertIn(needle, result.stdout)
+        # An unknown option is refused once the toolkit has taken its own options out;
+        # a window would keep the process running past the time-out.
+        result = self.run_binary("-platform", "offscreen", "--bogus", "photo.jpg", platform="xcb")
+        self.assertEqual(result.returncode, 2)
+        self.assertEqual(result.stdout, "")
+        self.assertEqual(len(result.stderr.splitlines()), 1, result.stderr)
+        self.assertIn("--bogus", result.stderr)
 
 
 class OpenAndConvert(ApplicationTest):

@@ -45,6 +45,30 @@ TEST(CommandLineTest, OptionsURLsAndTheEndOfOptions) {
         << "a URL in other bytes than UTF-8 cannot travel";
 }
 
+TEST(CommandLineTest, HelpVersionAndUnknownOptionsAreAnsweredOnTheTerminal) {
+    using Request = CommandLine::Request;
+    struct Row { std::vector<std::string> arguments; Request request; std::string unknownOption; };
+    const Row rows[] = {
+        {{"a.jpg"}, Request::open, ""},
+        {{"--gapplication-service"}, Request::open, ""},
+        {{"a.jpg", "--help"}, Request::help, ""},
+        {{"-h"}, Request::help, ""},
+        {{"--version", "--help"}, Request::version, ""},
+        {{"-v"}, Request::version, ""},
+        {{"--bogus", "--help"}, Request::unknownOption, "--bogus"},
+        {{"--services", "--verbose"}, Request::unknownOption, "--verbose"},
+        {{"--", "--help", "-v", "--bogus"}, Request::open, ""},
+        {{"-x.jpg"}, Request::open, ""},
+    };
+    for (const Row& row : rows) {
+        const CommandLine line = CommandLine::parse(row.arguments, "/w");
+        EXPECT_EQ(line.request, row.request) << row.arguments.front();
+        EXPECT_EQ(line.unknownOption, row.unknownOption) << row.arguments.front();
+    }
+    EXPECT_EQ(CommandLine::parse({"--", "--help", "-v"}, "/w").urls, (QStringList{"file:///w/--help", "file:///w/-v"}));
+    EXPECT_EQ(CommandLine::parse({"a.jpg"}, "/w").answerOnTerminal(), std::nullopt);
+}
+
 using ServicesProviderTest = ModelTest;
 
 TEST_F(ServicesProviderTest, ImportsExactlyTheURLsSentInTheirOrderAndIgnoresARequestWithAPath) {
