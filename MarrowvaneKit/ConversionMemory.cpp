@@ -42,7 +42,7 @@ double ConversionMemory::encoderBytesPerPixel(const uti::UTType& type) {
 
 std::uint64_t ConversionMemory::estimate(Size sourcePixels, const uti::UTType& type,
                                          const ImageConverter::Configuration& configuration) {
-    const Size output = configuration.maxPixelSize.type.outputDimensions(configuration.resizeMode, sourcePixels);
+    const Size output = configuration.outputDimensions(sourcePixels);
     const double sourceCount = std::max(0.0, sourcePixels.width) * std::max(0.0, sourcePixels.height);
     const double outputCount = std::max(0.0, std::ceil(output.width)) * std::max(0.0, std::ceil(output.height));
     return static_cast<std::uint64_t>(fixedBytes + sourceCount * decodeBytesPerPixel +

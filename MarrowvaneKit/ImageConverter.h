@@ -33,6 +33,12 @@ public:
         std::optional<double> quality; // 0 to 1; none: each writer's own default (AVIF: 1.0)
         bool shouldIncludeExifData = false;
 
+        // The pixel size of the output of a source this large under these options,
+        // known before anything is converted.
+        Size outputDimensions(Size sourcePixels) const {
+            return maxPixelSize.type.outputDimensions(resizeMode, sourcePixels);
+        }
+
         bool operator==(const Configuration&) const = default;
     };
 

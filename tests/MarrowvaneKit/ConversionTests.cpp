@@ -287,7 +287,7 @@ TEST_F(Conversion, TurnedPhotoIsMeasuredAsShown) {
 
     const ImageFile file(photo);
     EXPECT_EQ(file.dimensions, (Size{300, 400}));
-    EXPECT_EQ(maxWidth.maxPixelSize.type.outputDimensions(maxWidth.resizeMode, file.dimensions), (Size{150, 200}));
+    EXPECT_EQ(maxWidth.outputDimensions(file.dimensions), (Size{150, 200}));
     for (const auto& type : {uti::UTType::png(), uti::UTType::webp()}) {
         const ImageFile::Preview preview(file, type, maxWidth);
         EXPECT_EQ(preview.dimensions, (Size{150, 200})) << type.identifier();

@@ -228,9 +228,7 @@ void CompareView::updateAfterLabel() {
     QString name = baseName(file_.url);
     if (!extension.empty())
         name += QLatin1Char('.') + QString::fromStdString(extension);
-    const ImageConverter::Configuration configuration = viewModel_.converterConfiguration();
-    const Size predicted =
-        configuration.maxPixelSize.type.outputDimensions(configuration.resizeMode, file_.dimensions);
+    const Size predicted = viewModel_.converterConfiguration().outputDimensions(file_.dimensions);
     afterLabel_->setContent(tr("After"), name, preview_ ? preview_->size : 0, predicted);
     layoutOverlays();
 }

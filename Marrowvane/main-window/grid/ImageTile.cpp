@@ -80,10 +80,6 @@ QString ImageTile::displayedName() const {
     return QString::fromStdString(file_.url.filename().string());
 }
 
-Size ImageTile::predictedDimensions(const ImageFile& file, const ImageConverter::Configuration& configuration) {
-    return configuration.maxPixelSize.type.outputDimensions(configuration.resizeMode, file.dimensions);
-}
-
 void ImageTile::setHovering(bool hovering) {
     if (hovering == isHovering_)
         return;
@@ -94,7 +90,7 @@ void ImageTile::setHovering(bool hovering) {
 // --- Figures --------------------------------------------------------------------------
 
 void ImageTile::showFigures() {
-    const Size after = predictedDimensions(file_, viewModel_.converterConfiguration());
+    const Size after = viewModel_.converterConfiguration().outputDimensions(file_.dimensions);
     resolution_->setSizes(file_.dimensions, after);
     // Until a preview exists the size after conversion reads "...".
     sizes_->setNewSize(preview_ ? std::optional<qint64>(preview_->size) : std::nullopt);

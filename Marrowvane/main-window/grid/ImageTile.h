@@ -45,9 +45,6 @@ public:
     ResolutionView& resolutionView() { return *resolution_; }
     QString displayedName() const;
 
-    // The pixel size after conversion with the settings as they are now.
-    static Size predictedDimensions(const ImageFile& file, const ImageConverter::Configuration& configuration);
-
     static constexpr int tileHeight = 240;
     static constexpr qreal cornerRadius = 10;
     static constexpr int stripPadding = 6;
