@@ -5,7 +5,6 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QMimeData>
-#include <QSysInfo>
 
 #include <system_error>
 
@@ -49,26 +48,6 @@ std::vector<std::string> urlTextsOfGnomeCopiedFiles(const QByteArray& bytes) {
     return lines;
 }
 
-// The local path of a file URL. Besides "file:///p" this takes "file://localhost/p",
-// "file://<this host>/p" and "file:/p", the forms file managers write.
-std::optional<std::filesystem::path> localPathOfURLText(const std::string& text) {
-    static const std::string scheme = "file:";
-    if (text.compare(0, scheme.size(), scheme) != 0)
-        return std::nullopt;
-    std::string rest = text.substr(scheme.size());
-    if (rest.rfind("//", 0) == 0) {
-        rest.erase(0, 2);
-        const std::size_t slash = rest.find('/');
-        if (slash == std::string::npos)
-            return std::nullopt;
-        const std::string host = rest.substr(0, slash);
-        if (!host.empty() && host != "localhost" && host != QSysInfo::machineHostName().toStdString())
-            return std::nullopt;
-        rest.erase(0, slash);
-    }
-    return foundation::pathFromURLString("file://" + rest);
-}
-
 QString fileNameOf(const std::filesystem::path& path) {
     return QString::fromStdString(path.filename().string());
 }
@@ -95,7 +74,7 @@ std::vector<ItemProvider> ItemProvider::providersFromMimeData(const QMimeData& d
 }
 
 ItemProvider::ItemProvider(std::string urlText) : urlText_(std::move(urlText)) {
-    localPath_ = localPathOfURLText(urlText_);
+    localPath_ = foundation::pathFromURLString(urlText_);
     if (!localPath_) {
         registeredTypeIdentifiers_.push_back("public.url");
         return;

@@ -1,6 +1,10 @@
 #include "platform/foundation/FileURL.h"
 
+#include <algorithm>
+#include <string_view>
 #include <system_error>
+
+#include <unistd.h>
 
 namespace foundation {
 namespace {
@@ -23,6 +27,20 @@ int hexValue(char c) {
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
     if (c >= 'A' && c <= 'F') return c - 'A' + 10;
     return -1;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+    const auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; };
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+// The hosts a file URL may name for a file on this machine: none, "localhost", or
+// the machine's own name, which some file managers write.
+bool isThisMachine(std::string_view host) {
+    if (host.empty() || equalsIgnoringCase(host, "localhost"))
+        return true;
+    char name[256] = {};
+    return gethostname(name, sizeof name - 1) == 0 && equalsIgnoringCase(host, name);
 }
 
 } // namespace
@@ -49,16 +67,24 @@ std::string absoluteURLString(const std::filesystem::path& path, std::optional<b
 }
 
 std::optional<std::filesystem::path> pathFromURLString(const std::string& text) {
-    static constexpr std::string_view scheme = "file://";
-    if (text.compare(0, scheme.size(), scheme) != 0)
+    const std::optional<std::string> scheme = urlScheme(text);
+    if (!scheme || !equalsIgnoringCase(*scheme, "file"))
         return std::nullopt;
+    std::string_view rest = std::string_view(text).substr(scheme->size() + 1);
+    if (rest.starts_with("//")) {
+        rest.remove_prefix(2);
+        const std::size_t slash = rest.find('/');
+        if (slash == std::string_view::npos || !isThisMachine(rest.substr(0, slash)))
+            return std::nullopt;
+        rest.remove_prefix(slash);
+    }
     std::string decoded;
-    for (std::size_t i = scheme.size(); i < text.size(); ++i) {
-        if (text[i] == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
-            decoded += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '%' && i + 2 < rest.size() && hexValue(rest[i + 1]) >= 0 && hexValue(rest[i + 2]) >= 0) {
+            decoded += static_cast<char>(hexValue(rest[i + 1]) * 16 + hexValue(rest[i + 2]));
             i += 2;
         } else {
-            decoded += text[i];
+            decoded += rest[i];
         }
     }
     if (decoded.empty() || decoded.front() != '/')

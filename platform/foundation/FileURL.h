@@ -13,7 +13,10 @@ namespace foundation {
 // as folder URLs do; pass isDirectory when known, otherwise the disk is asked.
 std::string absoluteURLString(const std::filesystem::path& path, std::optional<bool> isDirectory = std::nullopt);
 
-// The path of a "file://" URL text, or none when the text is not a file URL.
+// The path of a file URL text, or none when the text is not the URL of a local file.
+// The one reader of file URLs: it takes the forms RFC 8089 allows for a local file,
+// "file:///p", "file://localhost/p", "file://<this machine>/p" and "file:/p", with the
+// scheme in any case; a file on another host gives none.
 std::optional<std::filesystem::path> pathFromURLString(const std::string& text);
 
 // The scheme of a URL text ("file" for "file:///a"), as written; none when the text

@@ -8,6 +8,7 @@
 #include "Marrowvane/model/ViewModel.h"
 #include "platform/appkit/LinkPointerStyle.h"
 #include "platform/appkit/Workspace.h"
+#include "platform/foundation/FileURL.h"
 #include "platform/ui/StrokeStyle.h"
 #include "platform/ui/SymbolImage.h"
 #include "platform/ui/TextStyle.h"
@@ -36,8 +37,8 @@ QColor dimWhite() { return QColor(255, 255, 255, int(255 * 0.3)); }
 std::vector<std::filesystem::path> localPaths(const QMimeData& data) {
     std::vector<std::filesystem::path> paths;
     for (const QUrl& url : data.urls()) {
-        if (url.isLocalFile())
-            paths.emplace_back(url.toLocalFile().toStdString());
+        if (auto path = foundation::pathFromURLString(url.toString(QUrl::FullyEncoded).toStdString()))
+            paths.push_back(std::move(*path));
     }
     return paths;
 }

@@ -20,6 +20,20 @@ TEST(OpenedURLsTest, OnlyTheApplicationsOwnSchemeIsDroppedAndTheOrderIsKept) {
     EXPECT_EQ(pathsOfOpenedURLs({"Marrowvane://x", "https://example.org/a.jpg", "relative.jpg"}), Paths{});
 }
 
+TEST(OpenedURLsTest, EveryFormOfALocalFileURLOpensFromEveryRoute) {
+    const QStringList forms{"file://localhost/a/1.jpg", "file:/a/1.jpg", "FILE:///a/1.jpg", "File://LOCALHOST/a/1.jpg"};
+    const Paths each(forms.size(), "/a/1.jpg");
+    EXPECT_EQ(pathsOfOpenedURLs(forms), each) << "open event and D-Bus Open";
+    EXPECT_EQ(pathsOfServicesURLs(forms), each) << "Services request";
+    std::vector<std::string> argv;
+    for (const QString& form : forms) argv.push_back(form.toStdString());
+    EXPECT_EQ(pathsOfOpenedURLs(CommandLine::parse(argv, "/nonexistent").urls), each) << "command line";
+
+    const QStringList elsewhere{"file://elsewhere.example.org/a/1.jpg"};
+    EXPECT_EQ(pathsOfOpenedURLs(elsewhere), Paths{});
+    EXPECT_EQ(pathsOfServicesURLs(elsewhere), Paths{});
+}
+
 TEST(OpenedURLsTest, AServicesRequestWithAnythingButURLsIsIgnoredWhole) {
     EXPECT_FALSE(pathsOfServicesURLs({}).has_value());
     EXPECT_FALSE(pathsOfServicesURLs({"file:///a.jpg", "/b.jpg"}).has_value()) << "a plain path is not a URL";
