@@ -142,22 +142,29 @@ std::unique_ptr<QFileDialog> makeFileDialog(const OpenPanelRequest& request, QWi
 QtOpenPanelPresenter::QtOpenPanelPresenter(QWidget* parent) : parent_(parent) {}
 
 std::optional<std::vector<std::filesystem::path>> QtOpenPanelPresenter::runModal(const OpenPanelRequest& request) {
-    QDialog panel(parent_ ? parent_.data() : QApplication::activeWindow());
-    panel.setWindowModality(Qt::ApplicationModal);
-    applyDarkAppearance(panel);
-    auto* layout = new QVBoxLayout(&panel);
+    // The panel is a child of its window, and whatever happens while it runs happens
+    // in its nested event loop, the window's deletion included: it lives on the heap,
+    // and a panel that went with its window counts as cancelled.
+    const QPointer<QDialog> panel = new QDialog(parent_ ? parent_.data() : QApplication::activeWindow());
+    panel->setWindowModality(Qt::ApplicationModal);
+    applyDarkAppearance(*panel);
+    auto* layout = new QVBoxLayout(panel);
     if (!request.message.isEmpty()) {
-        auto* message = new QLabel(request.message, &panel);
+        auto* message = new QLabel(request.message, panel);
         message->setWordWrap(true);
         message->setTextFormat(Qt::PlainText);
         layout->addWidget(message);
     }
-    std::unique_ptr<QFileDialog> fileDialog = makeFileDialog(request, &panel);
-    layout->addWidget(fileDialog.get());
-    QObject::connect(fileDialog.get(), &QDialog::finished, &panel, &QDialog::done);
-    panel.resize(760, 520);
+    QFileDialog* fileDialog = makeFileDialog(request, panel).release(); // a child of the panel
+    layout->addWidget(fileDialog);
+    QObject::connect(fileDialog, &QDialog::finished, panel, &QDialog::done);
+    panel->resize(760, 520);
 
-    if (panel.exec() != QDialog::Accepted)
+    const int result = panel->exec();
+    if (!panel)
+        return std::nullopt;
+    const std::unique_ptr<QDialog> closed(panel.data());
+    if (result != QDialog::Accepted)
         return std::nullopt;
     std::vector<std::filesystem::path> chosen;
     for (const QString& path : fileDialog->selectedFiles())

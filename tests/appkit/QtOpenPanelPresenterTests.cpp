@@ -115,4 +115,17 @@ TEST_F(QtOpenPanelPresenterTest, FilesAndFoldersPanelReturnsAChosenFile) {
     EXPECT_EQ(*chosen, std::vector<fs::path>{image});
 }
 
+TEST_F(QtOpenPanelPresenterTest, APanelWhoseWindowClosesUnderItCountsAsCancelled) {
+    auto* window = new QWidget;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->show();
+    appkit::QtOpenPanelPresenter presenterOfWindow(window);
+    whilePanelIsOpen([window](QDialog&, QFileDialog&) {
+        // Closed from outside the panel's modality, as a quit or the program does.
+        window->close();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    });
+    EXPECT_EQ(presenterOfWindow.runModal(folderRequest()), std::nullopt);
+}
+
 } // namespace

@@ -18,9 +18,10 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QTimer>
 #include <QVBoxLayout>
 #include <QtConcurrent>
+
+#include <algorithm>
 
 namespace {
 
@@ -199,19 +200,32 @@ void ImageTile::open() {
 }
 
 void ImageTile::contextMenuEvent(QContextMenuEvent* event) {
-    QMenu menu(this);
-    menu.setAccessibleName(tr("Image"));
-    QAction* reveal = menu.addAction(tr("Show in File Manager"));
-    QAction* remove = menu.addAction(tr("Delete"));
-    const QPoint at = event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(rect().center()) : event->globalPos();
-    // What the menu chose runs from the event loop: removing the file deletes this tile.
-    ViewModel& model = viewModel_;
+    // The menu outlives the tile: the grid retires a tile whose file finished converting
+    // or that left the kept rows while the menu is open. So it is a window of its own,
+    // opened with popup() and deleted when it closes, and its actions hold only the
+    // model and a copy of the file.
+    auto* menu = new QMenu;
+    menu->setAttribute(Qt::WA_DeleteOnClose);
+    menu->setPalette(palette());
+    menu->setAccessibleName(tr("Image"));
+    ViewModel* model = &viewModel_;
     const ImageFile file = file_;
-    QAction* chosen = menu.exec(at);
-    if (chosen == reveal)
-        QTimer::singleShot(0, &model, [&model, file] { model.workspace().activateFileViewerSelecting({file.url}); });
-    else if (chosen == remove)
-        QTimer::singleShot(0, &model, [&model, file] { model.removeFile(file); });
+    const auto isListed = [model, file] {
+        const std::vector<ImageFile>& files = model->files();
+        return std::find(files.begin(), files.end(), file) != files.end();
+    };
+    // The model is the actions' context: a menu left open while the model goes
+    // calls nothing.
+    connect(menu->addAction(tr("Show in File Manager")), &QAction::triggered, model, [model, file, isListed] {
+        if (isListed())
+            model->workspace().activateFileViewerSelecting({file.url});
+    });
+    connect(menu->addAction(tr("Delete")), &QAction::triggered, model, [model, file, isListed] {
+        if (isListed())
+            model->removeFile(file);
+    });
+    menu->popup(event->reason() == QContextMenuEvent::Keyboard ? mapToGlobal(rect().center()) : event->globalPos());
+    event->accept();
 }
 
 void ImageTile::focusInEvent(QFocusEvent* event) {

@@ -6,7 +6,13 @@
 #include "Marrowvane/main-window/grid/PreviewImage.h"
 #include "Marrowvane/main-window/grid/ResolutionView.h"
 #include "Marrowvane/main-window/grid/TileWork.h"
+#include "platform/appkit/RecordingWorkspace.h"
 #include "support/RowName.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QContextMenuEvent>
+#include <QMenu>
 
 #include <QLabel>
 #include <QTest>
@@ -183,6 +189,69 @@ TEST_F(ImageTileTest, ARealPhotoGetsItsThumbnail) {
     showTile(ImageFile(path));
     ASSERT_TRUE(runEventLoopUntil([&] { return tile->previewImage().image().has_value(); }));
     EXPECT_LE(std::max(tile->previewImage().image()->width(), tile->previewImage().image()->height()), 960);
+}
+
+// Opens the tile's context menu from the keyboard and runs `whileOpen` with the open
+// menu from the event loop, as the user's next step would. The menu may have been
+// run nested inside the event; it must stay usable whatever happens to the tile.
+void withTileMenu(QWidget& tile, const std::function<void(QMenu&)>& whileOpen) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        ASSERT_NE(menu, nullptr) << "no menu opened";
+        whileOpen(*menu);
+        ran = true;
+    });
+    const QPoint centre = tile.rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Keyboard, centre, tile.mapToGlobal(centre));
+    QApplication::sendEvent(&tile, &event);
+    ASSERT_TRUE(runEventLoopUntil([&] { return ran; }));
+}
+
+void clickAction(QMenu& menu, const QString& text) {
+    for (QAction* action : menu.actions()) {
+        if (action->text() == text) {
+            QTest::mouseClick(&menu, Qt::LeftButton, {}, menu.actionGeometry(action).center());
+            return;
+        }
+    }
+    ADD_FAILURE() << "no action " << text.toStdString();
+}
+
+TEST_F(ImageTileTest, TheMenuOutlivesItsTileAndItsDeleteStillRemovesTheFile) {
+    const ImageFile file = photo();
+    const ImageFile other(makeImage("other.png").string(), 100, Size{3, 2});
+    model->setFiles({file, other});
+    showTile(file);
+    withTileMenu(*tile, [&](QMenu& menu) {
+        // The grid retires a tile whose file finished converting, menu open or not.
+        tile.release()->deleteLater();
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        ASSERT_TRUE(menu.isVisible());
+        clickAction(menu, QStringLiteral("Delete"));
+    });
+    ASSERT_TRUE(runEventLoopUntil([&] { return model->files().size() == 1; }));
+    EXPECT_EQ(model->files().front().url, other.url);
+}
+
+TEST_F(ImageTileTest, TheMenuOfAFileNoLongerListedActsOnNothing) {
+    auto workspace = std::make_shared<appkit::RecordingWorkspace>();
+    model->setWorkspace(workspace);
+    const ImageFile file = photo();
+    model->setFiles({file});
+    showTile(file);
+    withTileMenu(*tile, [&](QMenu& menu) {
+        model->setFiles({});
+        clickAction(menu, QStringLiteral("Show in File Manager"));
+    });
+    deliverQueuedCalls();
+    EXPECT_TRUE(workspace->revealedURLs().empty());
+
+    model->setFiles({file});
+    withTileMenu(*tile, [&](QMenu& menu) { clickAction(menu, QStringLiteral("Show in File Manager")); });
+    ASSERT_TRUE(runEventLoopUntil([&] { return !workspace->revealedURLs().empty(); }));
+    EXPECT_EQ(workspace->revealedURLs().front(), std::vector<std::filesystem::path>{file.url});
 }
 
 struct NameRow {
