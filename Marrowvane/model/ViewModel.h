@@ -245,6 +245,14 @@ public:
     // gets the first free numbered name ("IMG_0001 2.heic").
     std::vector<std::filesystem::path> outputURLs(const std::vector<ImageFile>& files, const uti::UTType& type) const;
 
+    // The application quits: from here on no run starts, also one whose questions or
+    // panels were open when the quit came. A run under way keeps converting the files
+    // it has started.
+    void applicationWillTerminate();
+    // For the end of the process: waits until the files being converted are written
+    // whole; none starts after them.
+    void waitForRunningConversions();
+
     // The task of the latest run; none before the first.
     const std::shared_ptr<ConversionTask>& task() const { return task_; }
     // From the start of a run until its last file has finished.
@@ -301,6 +309,7 @@ private:
     // Set while startConversion starts over after folder access was granted, so a
     // folder that stays inaccessible ends the attempt instead of repeating it.
     bool isStartingOverForAccess_ = false;
+    bool isTerminating_ = false;
     FileConverter fileConverter_;
     DelayedCall delayedCall_;
     std::function<void()> playSuccessSound_;

@@ -58,11 +58,20 @@ void createFolderAndConvert(const ViewModel::FileConverter& convert, const fs::p
 } // namespace
 
 void ViewModel::startConversion() {
-    if (isRunUnderWay()) {
+    if (isRunUnderWay() || isTerminating_) {
         return;
     }
     setComparingFile(std::nullopt);
-    const std::vector<ImageFile> runFiles = filesToConvert(resolveConflicts(findConflicts()));
+    // The questions run nested event loops, in which an import may list more files and
+    // the application may be told to quit: only the files asked about are converted.
+    const std::vector<ImageFile> asked = files();
+    const auto answers = resolveConflicts(findConflicts());
+    if (isRunUnderWay() || isTerminating_) {
+        return;
+    }
+    const std::unordered_set<ImageFile> wereAsked(asked.begin(), asked.end());
+    std::vector<ImageFile> runFiles = filesToConvert(answers);
+    std::erase_if(runFiles, [&](const ImageFile& file) { return !wereAsked.contains(file); });
     if (runFiles.empty()) {
         return;
     }
@@ -142,6 +151,9 @@ void ViewModel::runConversion(const std::vector<ImageFile>& runFiles) {
 }
 
 void ViewModel::runConversion(const std::vector<ImageFile>& runFiles, std::shared_ptr<ConversionTask> task) {
+    if (isTerminating_) {
+        return;
+    }
     task_ = task;
     setDoneFiles({});
     setWindowState(WindowState::converting);
@@ -398,6 +410,13 @@ void ViewModel::convertFile(const ImageFile& file, const fs::path& outputURL, co
             },
             Qt::QueuedConnection);
     });
+}
+
+void ViewModel::applicationWillTerminate() { isTerminating_ = true; }
+
+void ViewModel::waitForRunningConversions() {
+    applicationWillTerminate();
+    conversionPool_.waitForDone();
 }
 
 void ViewModel::markFileDone(const ImageFile& file) {

@@ -4,9 +4,14 @@
 #include "Marrowvane/shell/ServicesProvider.h"
 #include "Marrowvane/model/ViewModel.h"
 
+#include <QCoreApplication>
 #include <QTimer>
 
-AppDelegate::AppDelegate(QObject* parent) : QObject(parent), viewModel_(std::make_unique<ViewModel>()) {}
+AppDelegate::AppDelegate(QObject* parent) : QObject(parent), viewModel_(std::make_unique<ViewModel>()) {
+    // Told at once, also inside a question's nested event loop that the quit ends.
+    if (QCoreApplication* application = QCoreApplication::instance())
+        connect(application, &QCoreApplication::aboutToQuit, viewModel_.get(), &ViewModel::applicationWillTerminate);
+}
 
 AppDelegate::~AppDelegate() = default;
 

@@ -2,11 +2,16 @@
 
 #include "Marrowvane/model/FileConflict.h"
 #include "Marrowvane/model/OverwriteAction.h"
+#include "platform/appkit/AlertPresenter.h"
+#include "support/RowName.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <functional>
+#include <iterator>
 
 using ::testing::ElementsAre;
 
@@ -133,5 +138,70 @@ TEST_F(OverwriteQuestionsTest, OnlyTheLastExtensionIsReplaced) {
     EXPECT_EQ(model->outputURL(file, uti::UTType::jpeg()), photos / "archive.tar.jpeg");
     EXPECT_EQ(model->outputURL(bare, uti::UTType::png()), photos / "README.png");
 }
+
+
+// An alert whose nested event loop sees `meanwhile` happen before it is answered.
+class AlertMeanwhile : public appkit::AlertPresenter {
+public:
+    AlertMeanwhile(std::function<void()> meanwhile, int answer) : meanwhile_(std::move(meanwhile)), answer_(answer) {}
+    int runModal(const appkit::Alert&) override {
+        if (meanwhile_)
+            std::exchange(meanwhile_, {})();
+        return answer_;
+    }
+
+private:
+    std::function<void()> meanwhile_;
+    int answer_;
+};
+
+struct UnderTheAlertRow {
+    const char* name;
+    // What happens while the alert is open; returns the files the run may convert.
+    std::function<std::vector<std::string>(ViewModel& model, std::vector<ImageFile>& listed)> meanwhile;
+};
+
+class UnderTheAlert : public OverwriteQuestionsTest, public ::testing::WithParamInterface<UnderTheAlertRow> {};
+
+TEST_P(UnderTheAlert, OnlyFilesThatWereAskedAboutAreConverted) {
+    writeIntoChosenFolder();
+    std::vector<ImageFile> listed = listFiles(2);
+    for (const char* name : {"f1.heic", "late.heic"})
+        std::ofstream(output / name) << "existing";
+    std::vector<std::string> expected;
+    model->setAlertPresenter(std::make_shared<AlertMeanwhile>(
+        [&] { expected = GetParam().meanwhile(*model, listed); }, kReplace));
+    model->startConversion();
+    if (expected.empty()) {
+        for (int turn = 0; turn < 20; ++turn)
+            QCoreApplication::processEvents();
+        EXPECT_FALSE(model->isRunUnderWay());
+        EXPECT_TRUE(gate.started().empty());
+    } else {
+        ASSERT_TRUE(waitForStarts(expected.size()));
+        gate.releaseAll();
+        ASSERT_TRUE(waitForRunEnd());
+        auto started = gate.started();
+        std::sort(started.begin(), started.end());
+        EXPECT_EQ(started, expected);
+    }
+    std::ifstream late(output / "late.heic");
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(late), {}), "existing") << "an output nobody was asked about";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NestedLoop, UnderTheAlert,
+    ::testing::Values(
+        UnderTheAlertRow{"an import lists a file whose output exists",
+                         [](ViewModel& model, std::vector<ImageFile>& listed) {
+                             listed.emplace_back(listed.front().url.parent_path() / "late.png", 100, Size{10, 10});
+                             model.setFiles(listed);
+                             return std::vector<std::string>{"f0.png", "f1.png"};
+                         }},
+        UnderTheAlertRow{"the application quits", [](ViewModel& model, std::vector<ImageFile>&) {
+                             model.applicationWillTerminate();
+                             return std::vector<std::string>{};
+                         }}),
+    [](const auto& info) { return rowName(info); });
 
 } // namespace
