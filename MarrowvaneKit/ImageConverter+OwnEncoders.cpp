@@ -45,8 +45,11 @@ QByteArray ImageConverter::encodeWebP(const std::filesystem::path& source, Resiz
     // hangs or exhausts memory on it) never reaches the coder, nor one whose declared
     // size the service would refuse to decode.
     const std::shared_ptr<imageio::ImageSource> opened = imageio::ImageSource::createWithURL(source);
-    if (!opened || opened->decodingRefusal()) {
+    if (!opened) {
         throw ImageConverterException(ImageConverterError::cannotConvertToWebP);
+    }
+    if (const std::optional<std::string> refusal = opened->decodingRefusal()) {
+        throw ImageConverterException(ImageConverterError::cannotConvertToWebP, *refusal);
     }
     webp::Options options;
     options.compressionQuality = quality;

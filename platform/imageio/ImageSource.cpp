@@ -149,15 +149,14 @@ std::optional<QByteArray> readWhole(const std::filesystem::path& path) {
     return bytes;
 }
 
-// The bytes of a sequential JPEG file that lacks its end marker, with the marker
-// restored when every row is there (see JpegEndMarker.h); nothing for any other file,
-// most of which are read no further than their last two bytes.
-std::optional<QByteArray> jpegWithEndMarkerRestored(const std::filesystem::path& path) {
+// A JPEG file that lacks its end marker, examined (see JpegEndMarker.h); nothing for
+// any other file, most of which are read no further than their last two bytes.
+std::optional<detail::JPEGWithoutEndMarker> jpegWithoutEndMarker(const std::filesystem::path& path) {
     qint64 fileSize = 0;
     if (readTail(path, 2, fileSize) == QByteArray("\xff\xd9", 2)) return std::nullopt;
     const auto data = readWhole(path);
     if (!data) return std::nullopt;
-    return detail::sequentialJPEGWithEndMarkerRestored(*data);
+    return detail::examineJPEGWithoutEndMarker(*data);
 }
 
 QString colorModelOf(VipsInterpretation interpretation, int bands, bool hasAlpha) {
@@ -452,13 +451,15 @@ std::shared_ptr<ImageSource> ImageSource::createWithURL(const std::filesystem::p
         }
         vips_error_clear();
     }
+    auto withoutEndMarker = nickname == "jpegload_source" ? jpegWithoutEndMarker(path) : std::nullopt;
+    if (withoutEndMarker && !withoutEndMarker->restored) impl->damage = withoutEndMarker->damage;
     if (nickname == "svgload_source") {
         // librsvg resolves an SVG's references to pictures beside it only when it knows
         // the file, as viewers do; from a source it draws them transparent.
         nickname = "svgload";
         impl->input = Impl::Input::file;
-    } else if (auto restored = nickname == "jpegload_source" ? jpegWithEndMarkerRestored(path) : std::nullopt) {
-        impl->data = std::move(*restored);
+    } else if (withoutEndMarker && withoutEndMarker->restored) {
+        impl->data = std::move(*withoutEndMarker->restored);
         nickname = "jpegload_buffer";
         impl->input = Impl::Input::buffer;
     } else if (!nickname.empty() && familyOfLoader(nickname)) {
@@ -512,7 +513,12 @@ std::shared_ptr<ImageSource> ImageSource::createWithData(const QByteArray& data)
     const LoaderFamily* family = familyOfLoader(nickname);
     if (!family) return nullptr;
     if (nickname == "jpegload_buffer") {
-        if (auto restored = detail::sequentialJPEGWithEndMarkerRestored(data)) impl->data = std::move(*restored);
+        if (auto withoutEndMarker = detail::examineJPEGWithoutEndMarker(data)) {
+            if (withoutEndMarker->restored)
+                impl->data = std::move(*withoutEndMarker->restored);
+            else
+                impl->damage = withoutEndMarker->damage;
+        }
     }
     impl->input = Impl::Input::buffer;
     impl->loader = nickname;
@@ -559,6 +565,7 @@ std::optional<std::string> ImageSource::decodingRefusal() const { return detail:
 
 std::optional<std::string> detail::decodingRefusal(const ImageSource::Impl& source) {
     using Impl = ImageSource::Impl;
+    if (source.damage) return source.damage;
     const std::uint64_t pixels = std::uint64_t(source.width) * std::uint64_t(source.height);
     const std::string declared =
         "the image declares " + std::to_string(source.width) + " x " + std::to_string(source.height) + " pixels";

@@ -2,8 +2,10 @@
 
 #include <csetjmp>
 #include <cstdio>
+#include <initializer_list>
 
 #include <jpeglib.h>
+#include <jerror.h>
 
 namespace imageio::detail {
 namespace {
@@ -14,6 +16,8 @@ constexpr unsigned char endOfImage = 0xD9;
 constexpr unsigned char startOfScan = 0xDA;
 constexpr unsigned char baselineFrame = 0xC0;
 constexpr unsigned char extendedSequentialFrame = 0xC1;
+constexpr unsigned char progressiveFrame = 0xC2;
+constexpr unsigned char arithmeticProgressiveFrame = 0xCA;
 
 unsigned char byteAt(const QByteArray& data, qsizetype index) { return static_cast<unsigned char>(data[index]); }
 
@@ -56,66 +60,142 @@ unsigned char frameMarker(const QByteArray& data) {
 
 } // namespace
 
-bool isSequentialJPEGWithoutEndMarker(const QByteArray& data) {
-    if (data.size() < 4 || byteAt(data, 0) != markerPrefix || byteAt(data, 1) != startOfImage)
-        return false;
-    if (byteAt(data, data.size() - 2) == markerPrefix && byteAt(data, data.size() - 1) == endOfImage)
-        return false;
-    const unsigned char frame = frameMarker(data);
-    return frame == baselineFrame || frame == extendedSequentialFrame;
-}
-
 namespace {
 
-// Decodes every row; true when libjpeg neither failed nor warned (a scan that runs
-// into the end marker early warns "premature end of data segment").
-bool decodesEveryRowWithoutWarning(const QByteArray& data) {
+bool endsWithEndMarker(const QByteArray& data) {
+    return data.size() >= 2 && byteAt(data, data.size() - 2) == markerPrefix &&
+           byteAt(data, data.size() - 1) == endOfImage;
+}
+
+// What libjpeg met decoding some data.
+struct Decoding {
+    bool failed = false;          // libjpeg gave up (its error_exit)
+    int firstWarning = -1;        // the message code of the first warning, if any
+    std::string message;          // the text of the failure, else of the first warning
+    bool everyCoefficient = true; // progressive: the scans reached the last bit of all
+};
+
+bool isDamageWarning(int code) {
+    for (int damage : {JWRN_JPEG_EOF, JWRN_HIT_MARKER, JWRN_HUFF_BAD_CODE, JWRN_ARITH_BAD_CODE, JWRN_MUST_RESYNC})
+        if (code == damage)
+            return true;
+    return false;
+}
+
+// Whether every coefficient of every component has been read to its last bit; libjpeg
+// keeps, per component and coefficient, the bit the scans so far reached (-1: none).
+bool scansCoverEveryCoefficient(const jpeg_decompress_struct& decoder) {
+    if (!decoder.progressive_mode || !decoder.coef_bits)
+        return true;
+    for (int component = 0; component < decoder.num_components; ++component)
+        for (int coefficient = 0; coefficient < DCTSIZE2; ++coefficient)
+            if (decoder.coef_bits[component][coefficient] != 0)
+                return false;
+    return true;
+}
+
+bool anyWarning(int) { return true; }
+
+// The text libjpeg gives for one of its message codes.
+std::string libjpegMessage(int code) {
+    jpeg_error_mgr manager;
+    jpeg_common_struct common{};
+    common.err = jpeg_std_error(&manager);
+    manager.msg_code = code;
+    char text[JMSG_LENGTH_MAX] = {};
+    (*manager.format_message)(&common, text);
+    return text;
+}
+
+// Decodes `data` with libjpeg up to its end, a failure or the first warning that
+// `counts`. The rows are decoded at an eighth of their size: the entropy-coded data,
+// where damage shows, is read whole all the same.
+Decoding decode(const QByteArray& data, bool (*counts)(int code)) {
     struct ErrorManager {
         jpeg_error_mgr manager;
         std::jmp_buf failed;
-        long warnings = 0;
+        bool (*counts)(int);
+        int firstWarning = -1;
+        char message[JMSG_LENGTH_MAX] = {};
     } errors;
+    errors.counts = counts;
     jpeg_decompress_struct decoder;
     decoder.err = jpeg_std_error(&errors.manager);
     errors.manager.error_exit = [](j_common_ptr common) {
-        std::longjmp(reinterpret_cast<ErrorManager*>(common->err)->failed, 1);
+        auto* manager = reinterpret_cast<ErrorManager*>(common->err);
+        // A failure that follows a counted warning is its consequence (a table read
+        // past the end of the data); the warning names the fault.
+        if (manager->firstWarning < 0)
+            (*common->err->format_message)(common, manager->message);
+        std::longjmp(manager->failed, 1);
     };
     errors.manager.emit_message = [](j_common_ptr common, int level) {
-        if (level < 0)
-            ++reinterpret_cast<ErrorManager*>(common->err)->warnings;
+        auto* manager = reinterpret_cast<ErrorManager*>(common->err);
+        if (level >= 0 || manager->firstWarning >= 0 || !manager->counts(common->err->msg_code))
+            return;
+        manager->firstWarning = common->err->msg_code;
+        (*common->err->format_message)(common, manager->message);
     };
     // Nothing with a destructor lives between setjmp and the jumps to it.
     if (setjmp(errors.failed)) {
         jpeg_destroy_decompress(&decoder);
-        return false;
+        Decoding failure;
+        failure.failed = true;
+        failure.message = errors.message;
+        return failure;
     }
     jpeg_create_decompress(&decoder);
     jpeg_mem_src(&decoder, reinterpret_cast<const unsigned char*>(data.constData()), static_cast<unsigned long>(data.size()));
     jpeg_read_header(&decoder, TRUE);
+    decoder.scale_num = 1;
+    decoder.scale_denom = 8;
     decoder.dct_method = JDCT_IFAST;
+    decoder.do_fancy_upsampling = FALSE;
+    // A progressive JPEG's scans are all read here, before its first row.
     jpeg_start_decompress(&decoder);
+    const bool everyCoefficient = scansCoverEveryCoefficient(decoder);
     // From libjpeg's own pool, released with the decoder on every path.
     JSAMPARRAY row = (*decoder.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&decoder), JPOOL_IMAGE,
                                                   decoder.output_width * JDIMENSION(decoder.output_components), 1);
-    while (decoder.output_scanline < decoder.output_height && errors.warnings == 0)
+    while (decoder.output_scanline < decoder.output_height && errors.firstWarning < 0)
         jpeg_read_scanlines(&decoder, row, 1);
-    if (errors.warnings == 0)
-        jpeg_finish_decompress(&decoder);
     jpeg_destroy_decompress(&decoder);
-    return errors.warnings == 0;
+    Decoding decoding;
+    decoding.firstWarning = errors.firstWarning;
+    decoding.message = errors.message;
+    decoding.everyCoefficient = everyCoefficient;
+    return decoding;
 }
 
 } // namespace
 
-std::optional<QByteArray> sequentialJPEGWithEndMarkerRestored(const QByteArray& data) {
-    if (!isSequentialJPEGWithoutEndMarker(data))
+std::optional<JPEGWithoutEndMarker> examineJPEGWithoutEndMarker(const QByteArray& data) {
+    if (data.size() < 4 || byteAt(data, 0) != markerPrefix || byteAt(data, 1) != startOfImage || endsWithEndMarker(data))
+        return std::nullopt;
+    const unsigned char frame = frameMarker(data);
+    if (frame != baselineFrame && frame != extendedSequentialFrame && frame != progressiveFrame &&
+        frame != arithmeticProgressiveFrame)
         return std::nullopt;
     QByteArray restored = data;
     restored.append(char(markerPrefix));
     restored.append(char(endOfImage));
-    if (!decodesEveryRowWithoutWarning(restored))
-        return std::nullopt;
-    return restored;
+    const Decoding decoding = decode(restored, anyWarning);
+    JPEGWithoutEndMarker result;
+    if (!decoding.failed && decoding.firstWarning < 0 && decoding.everyCoefficient) {
+        result.restored = std::move(restored);
+        return result;
+    }
+    // Named from the data as it stands: what went wrong with the marker appended may be
+    // the marker's doing (read as part of a table that the cut left unfinished).
+    result.damage = jpegDecodingFault(data).value_or(libjpegMessage(JWRN_JPEG_EOF));
+    return result;
+}
+
+std::optional<std::string> jpegDecodingFault(const QByteArray& data) {
+    const Decoding decoding = decode(data, isDamageWarning);
+    if (decoding.failed || decoding.firstWarning >= 0)
+        return decoding.message;
+    return std::nullopt;
 }
 
 } // namespace imageio::detail

@@ -31,6 +31,9 @@ struct ImageSource::Impl {
     std::string loader;       // libvips nickname of the loader
     std::string family;       // the loader's format: "jpeg", "png", "heif", "magick", "icns", ...
     std::string typeIdentifier;
+    // Why the pixels cannot be decoded, found when the file was opened (a JPEG cut short
+    // of its end): the decoder's own message.
+    std::optional<std::string> damage;
 
     // The header of image 0.
     int width = 0;

@@ -49,8 +49,8 @@ VipsImageRef load(const std::filesystem::path& url, const QByteArray* restored, 
     return VipsImageRef(image);
 }
 
-// The file's bytes when it is a sequential JPEG whose missing end marker the image
-// service restores (every row there), so this route reads it as every other does.
+// The file's bytes when it is a JPEG whose missing end marker the image service
+// restores (all of it there), so this route reads it as every other does.
 std::shared_ptr<const QByteArray> restoredJPEG(const std::filesystem::path& url) {
     QFile file(QString::fromStdString(url.string()));
     if (!file.open(QIODevice::ReadOnly) || file.peek(2) != QByteArray("\xff\xd8", 2)) {
@@ -59,8 +59,9 @@ std::shared_ptr<const QByteArray> restoredJPEG(const std::filesystem::path& url)
     if (!file.seek(file.size() - 2) || file.read(2) == QByteArray("\xff\xd9", 2) || !file.seek(0)) {
         return nullptr;
     }
-    std::optional<QByteArray> restored = imageio::detail::sequentialJPEGWithEndMarkerRestored(file.readAll());
-    return restored ? std::make_shared<const QByteArray>(std::move(*restored)) : nullptr;
+    std::optional<imageio::detail::JPEGWithoutEndMarker> examined =
+        imageio::detail::examineJPEGWithoutEndMarker(file.readAll());
+    return examined && examined->restored ? std::make_shared<const QByteArray>(std::move(*examined->restored)) : nullptr;
 }
 
 // The frame count of a GIF holding more frames than libvips decoded (`pageCount`);

@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -149,26 +151,50 @@ TEST_F(Conversion, FailedConversionLeavesTheExistingFileIntact) {
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"out.jpg", "photo.jpg", "truncated.jpg"}));
 }
 
-// Cameras and cut copies sometimes leave off a JPEG's end marker after the last row.
-TEST_F(Conversion, AJPEGWithoutItsEndMarkerConvertsToEveryRouteWhileOneMissingRowsNamesTheCause) {
-    test_images::writeJPEG(source, 160, 120);
-    const std::string whole = test_images::readBytes(source);
-    ASSERT_EQ(whole.substr(whole.size() - 2), "\xff\xd9");
-    const auto noEndMarker = folder / "no-end-marker.jpg";
-    test_images::writeBytes(noEndMarker, whole.substr(0, whole.size() - 2));
-    const auto cut = folder / "cut.jpg";
-    test_images::writeBytes(cut, whole.substr(0, whole.size() - 40));
+// Cameras and cut copies sometimes leave off a JPEG's end marker after its last scan.
+// Such a file is whole when all its scans are there, and converts on every route; cut
+// anywhere before, it fails on every route and in every run (libvips alone passes a
+// small one cut in its last rows as converted in some runs, those rows black), and the
+// failure names the cause.
+TEST_F(Conversion, AJPEGWithoutItsEndMarkerConvertsToEveryRouteWhileOneCutShortFailsWithItsCause) {
+    const std::vector<uti::UTType> routes = {uti::UTType::png(), uti::UTType::heic(), uti::UTType::webp(),
+                                             ImageConverter::avifType()};
+    for (const bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "sequential");
+        test_images::writeJPEG(source, 160, 120, progressive);
+        const std::string whole = test_images::readBytes(source);
+        ASSERT_EQ(whole.substr(whole.size() - 2), "\xff\xd9");
+        const auto noEndMarker = folder / "no-end-marker.jpg";
+        test_images::writeBytes(noEndMarker, whole.substr(0, whole.size() - 2));
+        for (const uti::UTType& type : routes) {
+            SCOPED_TRACE(type.identifier());
+            const auto output = folder / ("out." + type.preferredFilenameExtension());
+            EXPECT_EQ(failureOf([&] { ImageConverter::convert(noEndMarker, output, type, originalSize); }), "(no failure)");
+            EXPECT_EQ(ImageConverter::sourcePixelSize(output), (Size{160, 120}));
+        }
 
-    for (const uti::UTType& type : {uti::UTType::png(), uti::UTType::heic(), uti::UTType::webp(), ImageConverter::avifType()}) {
-        SCOPED_TRACE(type.identifier());
-        const auto output = folder / ("out." + type.preferredFilenameExtension());
-        EXPECT_EQ(failureOf([&] { ImageConverter::convert(noEndMarker, output, type, originalSize); }), "(no failure)");
-        EXPECT_EQ(ImageConverter::sourcePixelSize(output), (Size{160, 120}));
+        // Scans start with a marker that entropy-coded data cannot hold (FF DA).
+        const std::size_t lastScan = whole.rfind("\xff\xda");
+        ASSERT_NE(lastScan, std::string::npos);
+        std::vector<std::pair<const char*, std::size_t>> cuts = {{"40 bytes short", whole.size() - 40}};
+        if (progressive) {
+            cuts.emplace_back("without its last scan", lastScan);
+            cuts.emplace_back("cut inside its last scan", lastScan + (whole.size() - lastScan) / 2);
+        }
+        for (const auto& [name, keptBytes] : cuts) {
+            SCOPED_TRACE(name);
+            const auto cut = folder / "cut.jpg";
+            test_images::writeBytes(cut, whole.substr(0, keptBytes));
+            for (const uti::UTType& type : routes) {
+                SCOPED_TRACE(type.identifier());
+                const std::string failure = failureOf(
+                    [&] { ImageConverter::convert(cut, folder / ("cut." + type.preferredFilenameExtension()), type, originalSize); });
+                const std::string description = type == uti::UTType::webp() ? "Cannot convert to WebP." : "Cannot finalize destination.";
+                EXPECT_EQ(failure, description + " (Premature end of JPEG file)");
+            }
+            EXPECT_FALSE(ImageConverter::thumbnail(cut, {64, 64}, 1));
+        }
     }
-    const std::string failure =
-        failureOf([&] { ImageConverter::convert(cut, folder / "cut.png", uti::UTType::png(), originalSize); });
-    EXPECT_EQ(failure.rfind("Cannot finalize destination. (", 0), 0u) << failure;
-    EXPECT_NE(failure.find("Premature end of input file"), std::string::npos) << failure;
 }
 
 TEST_F(Conversion, AFullDiskReportsTheSystemsReasonAndKeepsTheExistingFile) {

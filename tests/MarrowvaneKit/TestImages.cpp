@@ -11,7 +11,7 @@
 
 namespace test_images {
 
-void writeJPEG(const std::filesystem::path& path, int width, int height) {
+void writeJPEG(const std::filesystem::path& path, int width, int height, bool progressive) {
     static std::once_flag once;
     std::call_once(once, [] {
         if (VIPS_INIT("MarrowvaneKit_tests") != 0)
@@ -27,7 +27,7 @@ void writeJPEG(const std::filesystem::path& path, int width, int height) {
         vips_image_new_from_memory(pixels.data(), pixels.size(), width, height, 3, VIPS_FORMAT_UCHAR);
     if (!image)
         throw std::runtime_error(vips_error_buffer());
-    const int failed = vips_jpegsave(image, path.c_str(), "Q", 90, nullptr);
+    const int failed = vips_jpegsave(image, path.c_str(), "Q", 90, "interlace", progressive, nullptr);
     g_object_unref(image);
     if (failed)
         throw std::runtime_error(vips_error_buffer());

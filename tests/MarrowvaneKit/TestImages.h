@@ -9,8 +9,9 @@
 // through exiv2, so that every test states what its input holds.
 namespace test_images {
 
-// A JPEG of `width` x `height` with a busy pattern (so quality changes the size).
-void writeJPEG(const std::filesystem::path& path, int width, int height);
+// A JPEG of `width` x `height` with a busy pattern (so quality changes the size);
+// progressive (libjpeg's usual ten scans) when asked.
+void writeJPEG(const std::filesystem::path& path, int width, int height, bool progressive = false);
 
 // Writes EXIF entries (exiv2 keys such as "Exif.GPSInfo.GPSLatitudeRef") into an
 // existing file. Values are exiv2's text forms; "Exif.Photo.MakerNote" takes raw text.

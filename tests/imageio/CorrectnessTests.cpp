@@ -375,38 +375,45 @@ INSTANTIATE_TEST_SUITE_P(Loaders, TruncatedFile,
                          [](const testing::TestParamInfo<const char*>& info) { return std::string(info.param); });
 
 // Some cameras and cut copies end a JPEG after its last scan without the end marker:
-// every row is there, and viewers show it whole. A JPEG cut anywhere inside its scan,
-// even a few bytes short, still fails.
-TEST(DamagedFiles, AJPEGWithEveryRowButNoEndMarkerConvertsAndOneMissingRowsFails) {
+// all of it is there, and viewers show it whole. A JPEG cut anywhere before, even a few
+// bytes short or between two scans of a progressive file (which libjpeg would decode
+// blurred without a warning), still fails, in the decoder's words.
+TEST(DamagedFiles, AJPEGWithAllItsScansButNoEndMarkerConvertsAndOneCutShortFails) {
     TemporaryFolder folder;
     auto image = fixtures::markedImage(200, 100);
-    fixtures::save(image.get(), folder / "whole.jpg");
-    const QByteArray whole = fixtures::readFile(folder / "whole.jpg");
-    ASSERT_TRUE(whole.endsWith("\xff\xd9"));
+    for (const char* options : {"", "[interlace]"}) {
+        SCOPED_TRACE(*options ? "progressive" : "sequential");
+        fixtures::save(image.get(), folder / "whole.jpg", options);
+        const QByteArray whole = fixtures::readFile(folder / "whole.jpg");
+        ASSERT_TRUE(whole.endsWith("\xff\xd9"));
+        const qsizetype lastScan = whole.lastIndexOf("\xff\xda");
 
-    struct Cut {
-        const char* name;
-        qsizetype keptBytes;
-        bool converts;
-    };
-    for (const Cut& cut : {Cut{"no end marker", whole.size() - 2, true}, Cut{"12 bytes short", whole.size() - 12, false},
-                           Cut{"cut at 90%", whole.size() * 9 / 10, false}}) {
-        SCOPED_TRACE(cut.name);
-        const QByteArray bytes = whole.left(cut.keptBytes);
-        fixtures::writeFile(folder / "cut.jpg", bytes);
-        for (auto source : {ImageSource::createWithURL(folder / "cut.jpg"), ImageSource::createWithData(bytes)}) {
-            ASSERT_TRUE(source);
-            QByteArray buffer;
-            auto destination = ImageDestination::createWithData(&buffer, "public.png", 1);
-            destination->addImageFromSource(*source, 0, {});
-            ASSERT_EQ(destination->finalize(), cut.converts) << destination->errorDescription();
-            if (cut.converts) {
-                auto written = ImageSource::createWithData(buffer);
-                ASSERT_TRUE(written);
-                EXPECT_EQ(written->copyPropertiesAtIndex(0)->value(kImagePropertyPixelWidth).toLongLong(), 200);
-            } else {
-                EXPECT_NE(destination->errorDescription().find("Premature end"), std::string::npos)
-                    << destination->errorDescription();
+        struct Cut {
+            const char* name;
+            qsizetype keptBytes;
+            bool converts;
+        };
+        std::vector<Cut> cuts = {Cut{"no end marker", whole.size() - 2, true},
+                                 Cut{"12 bytes short", whole.size() - 12, false},
+                                 Cut{"cut at 90%", whole.size() * 9 / 10, false}};
+        if (*options) cuts.push_back(Cut{"without its last scan", lastScan, false});
+        for (const Cut& cut : cuts) {
+            SCOPED_TRACE(cut.name);
+            const QByteArray bytes = whole.left(cut.keptBytes);
+            fixtures::writeFile(folder / "cut.jpg", bytes);
+            for (auto source : {ImageSource::createWithURL(folder / "cut.jpg"), ImageSource::createWithData(bytes)}) {
+                ASSERT_TRUE(source);
+                QByteArray buffer;
+                auto destination = ImageDestination::createWithData(&buffer, "public.png", 1);
+                destination->addImageFromSource(*source, 0, {});
+                ASSERT_EQ(destination->finalize(), cut.converts) << destination->errorDescription();
+                if (cut.converts) {
+                    auto written = ImageSource::createWithData(buffer);
+                    ASSERT_TRUE(written);
+                    EXPECT_EQ(written->copyPropertiesAtIndex(0)->value(kImagePropertyPixelWidth).toLongLong(), 200);
+                } else {
+                    EXPECT_EQ(destination->errorDescription(), "Premature end of JPEG file");
+                }
             }
         }
     }
