@@ -4,6 +4,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QThread>
 
 #include <chrono>
 #include <functional>
@@ -17,9 +18,11 @@ namespace appkit {
 //
 // The first instance owns the id and exports org.freedesktop.Application on the
 // object path derived from it; file managers, launchers and later launches hand it
-// files there. A later launch finds the name taken and forwards its URLs instead.
-// Without a session bus, or when the owner does not answer in time, a launch runs
-// on its own: starting must never wait for a hung peer.
+// files there. Its object answers on a thread of its own, so a request is taken
+// even while the main thread is busy (a long decode) and carried out once the main
+// thread's event loop comes to it. A later launch finds the name taken and forwards
+// its URLs instead, waiting as long as desktops wait for a busy application; only
+// without a session bus, or when the owner has gone, does a launch run on its own.
 class ApplicationBus : public QObject {
     Q_OBJECT
 
@@ -27,7 +30,8 @@ public:
     enum class Role {
         primary,    // owns the id; requests from outside arrive here
         forwarded,  // another instance owns the id and took this launch's request
-        standalone, // no bus, or the owner did not answer: runs without the id
+        standalone, // no bus: runs without the id
+        unanswered, // another instance owns the id but did not take the request in time
     };
 
     // What a later launch asks of the running instance.
@@ -40,9 +44,13 @@ public:
         std::function<void(const QStringList& uris)> open;
         std::function<void()> activate;
         // Adds the application's own D-Bus adaptors (children of `host`) before the
-        // object is exported.
+        // object is exported. They are called on the bus's thread: what they do in
+        // the application goes through post().
         std::function<void(QObject* host)> addAdaptors;
     };
+
+    // How long a later launch waits for the running instance to take its request.
+    static constexpr std::chrono::milliseconds handOverTimeout = std::chrono::seconds(25);
 
     // `connection` defaults to the session bus; tests pass a private one.
     explicit ApplicationBus(QString applicationId, QDBusConnection connection = QDBusConnection::sessionBus(),
@@ -50,10 +58,18 @@ public:
     ~ApplicationBus() override;
 
     // Claims the id. When another process holds it, forwards `uris` with `request`
-    // to it and reports `forwarded` once it answered within `timeout`. Handlers are
-    // called only in the primary role, on the main thread, after claim() returned.
+    // to it and reports `forwarded` once it answered within `timeout`; claims the id
+    // after all when the owner went away meanwhile. Handlers are called only in the
+    // primary role, on this object's thread (the main thread), after claim() returned.
     Role claim(Request request, const QStringList& uris, const Handlers& handlers,
-               std::chrono::milliseconds timeout = std::chrono::seconds(3));
+               std::chrono::milliseconds timeout = handOverTimeout);
+
+    // Gives the id up and stops answering, so that a launch from now on starts an
+    // instance of its own. Called first when the application ends.
+    void release();
+
+    // Runs `work` on this object's thread from its event loop.
+    void post(std::function<void()> work);
 
     // "/org/example/App" for "org.example.App".
     static QString objectPath(const QString& applicationId);
@@ -61,12 +77,17 @@ public:
     static QString servicesInterface(const QString& applicationId);
 
 private:
+    enum class Registration { owned, taken, failed };
+    Registration registerName();
     bool forward(Request request, const QStringList& uris, std::chrono::milliseconds timeout);
     bool exportHost(const Handlers& handlers);
+    void removeHost();
 
     QString m_applicationId;
     QDBusConnection m_connection;
     std::unique_ptr<QObject> m_host;
+    QThread m_answering; // where m_host lives and answers
+    bool m_ownsName = false;
 };
 
 } // namespace appkit

@@ -2,7 +2,6 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
-#include <QTimer>
 
 #include <utility>
 
@@ -12,15 +11,15 @@ FreedesktopApplicationAdaptor::FreedesktopApplicationAdaptor(QObject* host, std:
                                                              std::function<void()> activate)
     : QDBusAbstractAdaptor(host), m_open(std::move(open)), m_activate(std::move(activate)) {}
 
-// Each request is answered at once and carried out from the event loop, so a slow
-// import never keeps the caller (a second launch, a file manager) waiting.
+// Each request is answered as soon as the handler returns, so the handlers only
+// queue the work: a slow import never keeps the caller (a second launch, a file
+// manager) waiting.
 void FreedesktopApplicationAdaptor::Activate(const QVariantMap&) {
-    if (m_activate) QTimer::singleShot(0, this, m_activate);
+    if (m_activate) m_activate();
 }
 
 void FreedesktopApplicationAdaptor::Open(const QStringList& uris, const QVariantMap&) {
-    if (!m_open) return;
-    QTimer::singleShot(0, this, [open = m_open, uris] { open(uris); });
+    if (m_open) m_open(uris);
 }
 
 void FreedesktopApplicationAdaptor::ActivateAction(const QString& actionName, const QVariantList&,

@@ -13,6 +13,7 @@ namespace appkit {
 // org.freedesktop.Application on the application's object path: what launchers
 // and file managers call to bring the application forward or hand it files.
 // The application declares no actions, so ActivateAction answers with an error.
+// The handlers run on the thread that answers the bus and only queue their work.
 class FreedesktopApplicationAdaptor : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Application")

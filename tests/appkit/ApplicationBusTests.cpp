@@ -12,7 +12,9 @@
 #include <QSemaphore>
 #include <QThread>
 
+#include <atomic>
 #include <memory>
+#include <thread>
 
 namespace {
 
@@ -148,7 +150,7 @@ TEST_F(ApplicationBusTest, WithoutABusALaunchRunsOnItsOwn) {
     QDBusConnection::disconnectFromBus("no-bus");
 }
 
-TEST_F(ApplicationBusTest, AHungFirstInstanceIsGivenUpAfterTheTimeOut) {
+TEST_F(ApplicationBusTest, AHungFirstInstanceIsGivenUpAfterTheTimeOutWithoutRunningBesideIt) {
     QDBusConnection owner = bus.connect();
     QThread stuckThread;
     stuckThread.start();
@@ -162,8 +164,9 @@ TEST_F(ApplicationBusTest, AHungFirstInstanceIsGivenUpAfterTheTimeOut) {
     QElapsedTimer clock;
     clock.start();
     ApplicationBus second(applicationId, bus.connect());
+    // Not a second instance beside it: both would write one settings file.
     EXPECT_EQ(second.claim(ApplicationBus::Request::open, {"file:///tmp/a.jpg"}, {}, 500ms),
-              ApplicationBus::Role::standalone);
+              ApplicationBus::Role::unanswered);
     EXPECT_LT(clock.elapsed(), 3000);
 
     release.release();
@@ -171,6 +174,40 @@ TEST_F(ApplicationBusTest, AHungFirstInstanceIsGivenUpAfterTheTimeOut) {
     stuckThread.quit();
     stuckThread.wait();
     silent.reset();
+}
+
+TEST_F(ApplicationBusTest, AFirstInstanceWhoseMainThreadIsBusyStillTakesTheURLs) {
+    QStringList opened;
+    ApplicationBus first(applicationId, bus.connect());
+    ASSERT_EQ(first.claim(ApplicationBus::Request::open, {}, {[&](const QStringList& uris) { opened = uris; }, {}, {}}),
+              ApplicationBus::Role::primary);
+
+    // The second launch runs beside this thread, which stays held (a long decode on
+    // the first instance's main thread) until the hand-over has been answered.
+    QDBusConnection secondConnection = bus.connect();
+    std::atomic<ApplicationBus::Role> role = ApplicationBus::Role::standalone;
+    QSemaphore answered;
+    std::thread secondLaunch([&] {
+        ApplicationBus second(applicationId, secondConnection);
+        role = second.claim(ApplicationBus::Request::open, {"file:///tmp/busy.jpg"}, {}, 20s);
+        answered.release();
+    });
+    const bool answeredWhileHeld = answered.tryAcquire(1, 25000);
+    secondLaunch.join();
+    ASSERT_TRUE(answeredWhileHeld);
+    EXPECT_EQ(role.load(), ApplicationBus::Role::forwarded);
+    EXPECT_TRUE(opened.isEmpty()) << "carried out on the main thread, once it is free";
+    EXPECT_TRUE(waitFor([&] { return opened == QStringList{"file:///tmp/busy.jpg"}; }));
+}
+
+TEST_F(ApplicationBusTest, AfterReleaseALaunchBecomesTheFirstInstance) {
+    QDBusConnection own = bus.connect();
+    ApplicationBus first(applicationId, own);
+    ASSERT_EQ(first.claim(ApplicationBus::Request::open, {}, {}), ApplicationBus::Role::primary);
+    first.release();
+    EXPECT_FALSE(own.interface()->isServiceRegistered(applicationId).value());
+    ApplicationBus next(applicationId, bus.connect());
+    EXPECT_EQ(next.claim(ApplicationBus::Request::open, {"file:///tmp/a.jpg"}, {}), ApplicationBus::Role::primary);
 }
 
 TEST(ApplicationBusPathTest, TheObjectPathFollowsTheId) {
