@@ -2,12 +2,14 @@
 
 #include "Marrowvane/shell/AboutView.h"
 #include "Marrowvane/shell/AppDelegate.h"
+#include "Marrowvane/model/ViewModel.h"
 #include "Marrowvane/shell/MainWindow.h"
 #include "Marrowvane/shell/MainWindowCommands.h"
 #include "Marrowvane/shell/SettingsView.h"
 #include "Marrowvane/shell/SupportedImageFormats.h"
 #include "platform/updater/StandardUpdaterController.h"
 
+#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QMenuBar>
 #include <QScreen>
@@ -75,6 +77,7 @@ QWidget* MarrowvaneApp::makeMainWindow() {
     environment.openWindow = [this](const QString& id) { openWindow(id); };
     environment.openSettings = [this] { openSettings(); };
     environment.checkForUpdates = [this] { updaterController_->updater().checkForUpdates(); };
+    environment.quit = [this] { quit(); };
     new MainWindowCommands(appDelegate_->viewModel(), std::move(environment), *window->menuBar());
     window->resize(MainWindow::minimumContentSize);
     return window;
@@ -86,3 +89,8 @@ void MarrowvaneApp::open(const QStringList& urls) {
 }
 
 void MarrowvaneApp::activate() { openWindow(mainWindowId); }
+
+void MarrowvaneApp::quit() {
+    appDelegate_->viewModel().applicationWillTerminate();
+    QCoreApplication::exit(0);
+}

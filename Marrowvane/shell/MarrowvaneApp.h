@@ -52,6 +52,12 @@ public:
     // A launch without files: brings the main window forward.
     void activate();
 
+    // Quit and SIGTERM: no run starts from here on, also not from a question open
+    // now, and the event loop returns without closing the windows first (closing
+    // destroys their views, whose background work may be stuck in a read). main then
+    // ends the process; a run under way still finishes the files it has started.
+    void quit();
+
 private:
     QWidget* makeWindow(const QString& id);
     QWidget* makeMainWindow();

@@ -325,5 +325,59 @@ class QuitDuringARun(ApplicationTest):
         self.run_and_quit(lambda app: app.terminate(signal.SIGTERM))
 
 
+AVIF_ITEM = 4
+
+
+class WindowSurvives(ApplicationTest):
+    def test_a_tiles_menu_left_open_while_its_file_converts(self):
+        photos = make_photos(self.work, 30)
+        app = self.launch(*photos)
+        self.start_conversion(app)
+        app.click(150, 150, button=3)  # the first tile's menu
+        menu = wait_for(lambda: (app.dialogs() or [None])[0], what="the tile's menu")
+        outputs = self.heic_outputs(photos)
+        # The run retires the tile under the open menu; the run goes on to its end.
+        self.wait_for_files(outputs, timeout=120)
+        self.assertIsNone(app.process.poll(), f"the application ended:\n{app.output()}")
+        self.assertIn(menu, app.dialogs(), "the menu stays open")
+        app.desktop.xdotool("key", "--clearmodifiers", "Escape")
+        wait_for(lambda: menu not in app.dialogs(), what="the menu to close")
+        for output in outputs:
+            self.assertEqual(image_size(output), (1024, 683), output)
+        self.assertIsNone(app.process.poll())
+
+    def quit_while_avif_previews_convert(self, quit):
+        photos = make_photos(self.work, 3, width=6000, height=4000)
+        app = self.launch(*photos)
+        app.click(*TYPE_PICKER)
+        choose_menu_item(app, AVIF_ITEM)
+        time.sleep(1.0)  # the three tiles' AVIF previews are under way (each takes many seconds)
+        quit(app)
+        asked = time.monotonic()
+        app.wait(30)
+        self.assertLess(time.monotonic() - asked, 2.0, "the process ended within 2 s")
+
+    def test_quit_with_three_avif_previews_running(self):
+        self.quit_while_avif_previews_convert(lambda app: app.key("ctrl+q"))
+
+    def test_sigterm_with_three_avif_previews_running(self):
+        self.quit_while_avif_previews_convert(lambda app: app.terminate(signal.SIGTERM))
+
+    def test_a_second_launch_waits_for_a_first_instance_that_is_held(self):
+        photos = make_photos(self.work, 1)
+        first = self.launch()
+        first.terminate(signal.SIGSTOP)
+        try:
+            second = self.launch(photos[0], window=False)
+            time.sleep(5.0)  # the first instance stays held this long
+            self.assertIsNone(second.process.poll(), "the second launch waits for the first")
+        finally:
+            first.terminate(signal.SIGCONT)
+        self.assertEqual(second.wait(20), 0)
+        self.assertEqual(len(self.desktop.windows_named("^Marrowvane$")), 1, "one window")
+        self.start_conversion(first)
+        self.wait_for_files(self.heic_outputs(photos))
+
+
 if __name__ == "__main__":
     unittest.main()
