@@ -17,6 +17,9 @@ bool jxlAvailable() { return hasVipsOperation("jxlsave_buffer") && hasVipsOperat
 bool heicAvailable() { return heicEncoderAvailable() && heifDecoderAvailable(false) && hasVipsOperation("heifload_buffer"); }
 bool pdfAvailable() { return hasVipsOperation("pdfload_buffer"); }
 bool icnsAvailable() { return always(); }
+// The round trip that proves ImageMagick writes (magickWorks()) waits for the first
+// BMP or ICO: the list of types is asked at every start.
+bool magickInstalled() { return hasVipsOperation("magicksave_buffer") && hasVipsOperation("magickload_buffer"); }
 
 } // namespace
 
@@ -30,8 +33,8 @@ const std::vector<WritableFormat>& writableFormats() {
         {"com.compuserve.gif", true, false, false, false, 65535, gifAvailable, encodeGIF},
         {"public.jpeg-2000", true, true, false, false, 0, jp2Available, encodeJPEG2000},
         {"public.jxl", true, true, true, false, 0, jxlAvailable, encodeJXL},
-        {"com.microsoft.bmp", false, false, false, false, 0, magickWorks, encodeBMP},
-        {"com.microsoft.ico", true, false, false, true, 256, magickWorks, encodeICO},
+        {"com.microsoft.bmp", false, false, false, false, 0, magickInstalled, encodeBMP},
+        {"com.microsoft.ico", true, false, false, true, 256, magickInstalled, encodeICO},
         {"com.apple.icns", true, false, false, true, 1024, icnsAvailable, encodeICNS},
         {"com.adobe.pdf", true, false, false, true, 32767, pdfAvailable, encodePDF},
     };

@@ -3,6 +3,7 @@
 #include "platform/imageio/Formats.h"
 #include "platform/imageio/Metadata.h"
 #include "platform/imageio/VectorCodeLock.h"
+#include "platform/imageio/VipsModules.h"
 
 #include <vips/vips.h>
 #include <vips/vector.h>
@@ -30,6 +31,8 @@ struct ReadableType {
 };
 
 bool has(const char* nickname) { return detail::hasVipsOperation(nickname); }
+// The ImageMagick module's readers, without loading it: that waits for such a file.
+bool magickReads() { return has("magickload_source") || has("magickload"); }
 
 const std::vector<ReadableType>& readableTypes() {
     static const std::vector<ReadableType> types = {
@@ -43,13 +46,13 @@ const std::vector<ReadableType>& readableTypes() {
         {"com.compuserve.gif", [] { return has("gifload_source"); }},
         {"public.jpeg-2000", [] { return has("jp2kload_source"); }},
         {"public.jxl", [] { return has("jxlload_source"); }},
-        {"com.microsoft.bmp", detail::magickWorks},
-        {"com.microsoft.ico", detail::magickWorks},
+        {"com.microsoft.bmp", magickReads},
+        {"com.microsoft.ico", magickReads},
         {"com.apple.icns", [] { return true; }},
         {"public.svg-image", [] { return has("svgload_source"); }},
         {"com.adobe.pdf", [] { return has("pdfload_source"); }},
-        {"com.truevision.tga-image", detail::magickWorks},
-        {"com.adobe.photoshop-image", detail::magickWorks},
+        {"com.truevision.tga-image", magickReads},
+        {"com.adobe.photoshop-image", magickReads},
         {"com.ilm.openexr-image", [] { return has("openexrload"); }},
         {"public.radiance", [] { return has("radload_source"); }},
         {"public.pbm", [] { return has("ppmload_source"); }},
@@ -71,7 +74,9 @@ bool vectorCodeWanted() {
 void initialize() {
     static std::once_flag once;
     std::call_once(once, [] {
+        detail::VipsModules::holdBackAutomaticLoading();
         if (VIPS_INIT("marrowvane") != 0) vips_error_exit("cannot start libvips");
+        detail::VipsModules::afterInitialization();
         // No operation cache: a long batch never revisits an image, and cached
         // operations would keep decoded images alive.
         vips_cache_set_max(0);

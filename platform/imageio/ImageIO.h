@@ -31,6 +31,7 @@
 #include "platform/imageio/ImageSource.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -57,5 +58,9 @@ std::vector<std::string> writableTypeIdentifiers();
 
 // Starts libvips once (also done by every other call); safe from any thread.
 void initialize();
+
+// Makes ready what libvips needs to open this file, for code that opens files with
+// libvips itself: its modules (HEIF, ImageMagick, ...) load when a file first needs one.
+void prepareToOpen(const std::filesystem::path& url);
 
 } // namespace imageio

@@ -4,6 +4,7 @@
 #include "platform/imageio/Formats.h"
 #include "platform/imageio/ImageIO.h"
 #include "platform/imageio/SourceImpl.h"
+#include "platform/imageio/VipsModules.h"
 
 
 #include <algorithm>
@@ -326,7 +327,9 @@ std::string loaderFromSignature(const QByteArray& head, const char* suffix) {
         return names;
     }();
     const std::string nickname = std::string(base) + suffix;
-    return available.count(nickname) ? nickname : std::string();
+    if (!available.count(nickname)) return {};
+    detail::VipsModules::loadFor(nickname);
+    return nickname;
 }
 
 // ImageMagick reads a great many formats; only those we list are opened with it, so
@@ -423,6 +426,11 @@ VipsImagePtr ImageSource::Impl::load(const LoadParameters& parameters, std::stri
     return VipsImagePtr(out);
 }
 
+void prepareToOpen(const std::filesystem::path& url) {
+    initialize();
+    if (loaderFromSignature(readHead(url, 16), "_source").empty()) detail::VipsModules::loadAll();
+}
+
 std::shared_ptr<ImageSource> ImageSource::createWithURL(const std::filesystem::path& path) {
     initialize();
     std::error_code ec;
@@ -445,6 +453,8 @@ std::shared_ptr<ImageSource> ImageSource::createWithURL(const std::filesystem::p
 
     std::string nickname = loaderFromSignature(head, "_source");
     if (nickname.empty()) {
+        // libvips sniffs only among the loaders it has: give it every one we may open.
+        detail::VipsModules::loadAll();
         if (VipsSource* source = vips_source_new_from_file(path.c_str())) {
             nickname = nicknameOf(vips_foreign_find_load_source(source));
             g_object_unref(source);
@@ -507,6 +517,7 @@ std::shared_ptr<ImageSource> ImageSource::createWithData(const QByteArray& data)
     }
     std::string nickname = loaderFromSignature(data.left(16), "_buffer");
     if (nickname.empty()) {
+        detail::VipsModules::loadAll();
         nickname = nicknameOf(vips_foreign_find_load_buffer(data.constData(), size_t(data.size())));
         vips_error_clear();
     }

@@ -2,6 +2,7 @@
 // BMP and ICO through libvips' ImageMagick saver. Each quality mapping is here, once.
 
 #include "platform/imageio/Formats.h"
+#include "platform/imageio/VipsModules.h"
 
 #include <algorithm>
 #include <cmath>
@@ -40,11 +41,7 @@ bool carryMetadata(QByteArray& bytes, const EncodeInput& input, bool always, std
 
 } // namespace
 
-bool hasVipsOperation(const char* nickname) {
-    const bool found = vips_type_find("VipsOperation", nickname) != 0;
-    vips_error_clear();
-    return found;
-}
+bool hasVipsOperation(const char* nickname) { return VipsModules::provides(nickname); }
 
 VipsImagePtr withoutMetadata(VipsImage* image, bool keepProfile) {
     VipsImagePtr copy = vipsCall([&](VipsImage** out) { return vips_copy(image, out, nullptr); });
@@ -205,6 +202,7 @@ QByteArray jxlContainer(const QByteArray& codestream, const SourceMetadata& meta
 std::optional<QByteArray> encodeJXL(const EncodeInput& input, std::string& error) {
     VipsImagePtr image = withoutMetadata(input.image, true);
     if (!image) return std::nullopt;
+    VipsModules::load(VipsModules::Module::jxl);
     const int q = input.quality ? vipsQ(*input.quality) : 75;
     auto bytes = savedBytes(error, [&](void** buffer, size_t* length) {
         return vips_jxlsave_buffer(image.get(), buffer, length, "Q", q, nullptr);
@@ -213,8 +211,18 @@ std::optional<QByteArray> encodeJXL(const EncodeInput& input, std::string& error
     return bytes;
 }
 
+// The first BMP or ICO of a process tries ImageMagick's round trip (magickWorks()).
+namespace {
+bool magickWritesHere(std::string& error) {
+    if (magickWorks()) return true;
+    error = "ImageMagick cannot write this type on this system";
+    return false;
+}
+} // namespace
+
 // BMP: ImageMagick through magicksave, 24-bit (or 8-bit grey); no quality.
 std::optional<QByteArray> encodeBMP(const EncodeInput& input, std::string& error) {
+    if (!magickWritesHere(error)) return std::nullopt;
     VipsImagePtr image = withoutMetadata(input.image, false);
     if (!image) return std::nullopt;
     return savedBytes(error, [&](void** buffer, size_t* length) {
@@ -224,6 +232,7 @@ std::optional<QByteArray> encodeBMP(const EncodeInput& input, std::string& error
 
 // ICO: ImageMagick through magicksave, one icon of at most 256 pixels; no quality.
 std::optional<QByteArray> encodeICO(const EncodeInput& input, std::string& error) {
+    if (!magickWritesHere(error)) return std::nullopt;
     VipsImagePtr image = withoutMetadata(input.image, false);
     if (!image) return std::nullopt;
     return savedBytes(error, [&](void** buffer, size_t* length) {
@@ -231,9 +240,12 @@ std::optional<QByteArray> encodeICO(const EncodeInput& input, std::string& error
     });
 }
 
-// libvips' ImageMagick module can be absent or unable to write; try a tiny image once.
+// libvips' ImageMagick module can be absent or unable to write (a policy of
+// ImageMagick's own may forbid a type); try a tiny image once, when a BMP or ICO is
+// first written rather than at start-up.
 bool magickWorks() {
     static const bool works = [] {
+        VipsModules::load(VipsModules::Module::magick);
         if (!hasVipsOperation("magicksave_buffer") || !hasVipsOperation("magickload_buffer")) return false;
         VipsImagePtr black = vipsCall([](VipsImage** out) { return vips_black(out, 4, 4, "bands", 3, nullptr); });
         if (!black) return false;

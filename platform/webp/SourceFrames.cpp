@@ -1,5 +1,6 @@
 #include "platform/webp/SourceFrames.h"
 
+#include "platform/imageio/ImageIO.h"
 #include "platform/imageio/JpegEndMarker.h"
 #include "platform/webp/GifFrameCount.h"
 
@@ -207,6 +208,7 @@ VipsImageRef shrunkOnLoad(const std::filesystem::path& url, const QByteArray* re
 
 std::optional<SourceFrames> SourceFrames::open(const std::filesystem::path& url, std::optional<QSizeF> maxPixelSize,
                                                std::string* failure) {
+    imageio::prepareToOpen(url);
     const std::shared_ptr<const QByteArray> restored = restoredJPEG(url);
     VipsImageRef image = load(url, restored.get(), false);
     if (!image) {

@@ -1,5 +1,8 @@
 #include "Fixtures.h"
 
+#include "platform/imageio/ImageIO.h"
+#include "platform/imageio/VipsModules.h"
+
 #include <gtest/gtest.h>
 
 #include <QFile>
@@ -102,7 +105,15 @@ Image sixteenBitGradient(int width, int height) {
     return checked(labelled, result);
 }
 
+void loadVipsModules() {
+    imageio::initialize();
+    imageio::detail::VipsModules::loadAll();
+}
+
 void save(VipsImage* image, const std::filesystem::path& path, const char* options) {
+    // Fixtures of every type are written with libvips' own savers, some of them in
+    // modules the service loads only when it needs them.
+    loadVipsModules();
     const std::string name = path.string() + options;
     if (vips_image_write_to_file(image, name.c_str(), nullptr) != 0) {
         ADD_FAILURE() << "cannot write " << name << ": " << vips_error_buffer();

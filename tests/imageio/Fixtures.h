@@ -48,6 +48,8 @@ Image withTransparentBorder(VipsImage* image, int border);
 Image sixteenBitGradient(int width, int height);
 
 void save(VipsImage* image, const std::filesystem::path& path, const char* options = "");
+// Every libvips module the service may load, for fixtures made with libvips directly.
+void loadVipsModules();
 QByteArray readFile(const std::filesystem::path& path);
 void writeFile(const std::filesystem::path& path, const QByteArray& bytes);
 

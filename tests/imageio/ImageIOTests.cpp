@@ -215,9 +215,54 @@ TEST(Source, MissingEmptyAndNonImageFilesDoNotOpen) {
     EXPECT_FALSE(ImageSource::createWithData("12 3\n1 2 3\n"));
 }
 
+bool registered(const char* operation) {
+    const bool found = vips_type_find("VipsOperation", operation) != 0;
+    vips_error_clear();
+    return found;
+}
+
+// libvips' modules (HEIF, ImageMagick, ...) wait until a file needs one; OpenSlide is
+// never loaded. CTest runs every test in a process of its own.
+TEST(Modules, LoadedWhenAFileFirstNeedsOne) {
+    if (testing::UnitTest::GetInstance()->test_to_run_count() != 1)
+        GTEST_SKIP() << "other tests of this process load libvips' modules";
+    initialize();
+    const auto readable = readableTypeIdentifiers();
+    const auto writable = writableTypeIdentifiers();
+    EXPECT_FALSE(registered("heifload"));
+    EXPECT_FALSE(registered("magickload"));
+
+    TemporaryFolder folder;
+    auto image = fixtures::markedImage(40, 30);
+    ASSERT_EQ(vips_pngsave(image.get(), (folder / "plain.png").c_str(), nullptr), 0);
+    auto png = ImageSource::createWithURL(folder / "plain.png");
+    ASSERT_TRUE(png);
+    ASSERT_FALSE(convertToData(*png, "public.jpeg").isEmpty());
+    EXPECT_FALSE(registered("heifload")) << "a PNG to JPEG needs no module";
+    EXPECT_FALSE(registered("magickload"));
+
+    if (contains(readable, "public.heic") && contains(writable, "public.heic")) {
+        // Written by libheif itself, read through libvips' HEIF module.
+        const QByteArray heic = convertToData(*png, "public.heic");
+        ASSERT_FALSE(heic.isEmpty());
+        EXPECT_FALSE(registered("heifload"));
+        EXPECT_TRUE(ImageSource::createWithData(heic));
+        EXPECT_TRUE(registered("heifload"));
+        EXPECT_FALSE(registered("magickload")) << "a HEIC needs only the HEIF module";
+    }
+    if (contains(readable, "com.microsoft.bmp")) {
+        // A file no signature names: libvips sniffs it among every loader we open.
+        fixtures::writeFile(folder / "unknown.bin", "neither here nor there");
+        EXPECT_FALSE(ImageSource::createWithURL(folder / "unknown.bin"));
+        EXPECT_TRUE(registered("magickload"));
+    }
+    EXPECT_FALSE(registered("openslideload"));
+}
+
 TEST(Source, FormatsOnlyImageMagickKnowsAreNotOpened) {
     TemporaryFolder folder;
     auto image = fixtures::markedImage(40, 30);
+    fixtures::loadVipsModules();
     ASSERT_EQ(vips_magicksave(image.get(), (folder / "picture.pcx").c_str(), "format", "PCX", nullptr), 0);
     EXPECT_FALSE(ImageSource::createWithURL(folder / "picture.pcx"));
     EXPECT_FALSE(ImageSource::createWithData(fixtures::readFile(folder / "picture.pcx")));

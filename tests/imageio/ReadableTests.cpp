@@ -46,6 +46,7 @@ TEST_P(Readable, OpensDecodesAndThumbnails) {
     } else if (std::string(row.saveOptions).rfind("magick:", 0) == 0) {
         // Formats libvips writes only through ImageMagick, by name.
         auto image = fixtures::markedImage(64, 48);
+        fixtures::loadVipsModules();
         ASSERT_EQ(vips_magicksave(image.get(), path.c_str(), "format", row.saveOptions + 7, nullptr), 0)
             << vips_error_buffer();
     } else {
