@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QIconEngine>
 #include <QPainter>
+#include <QPixmapCache>
 
 namespace ui {
 
@@ -71,7 +72,18 @@ bool SymbolImage::isKnown() const { return !sourceIcon().isNull(); }
 
 QPixmap SymbolImage::pixmap(const QSize& size, const QColor& color, qreal devicePixelRatio) const {
     const QSize devicePixels = size * devicePixelRatio;
-    QPixmap pixmap(devicePixels);
+    // Views draw their symbols at every paint: each is drawn once per size and colour
+    // and kept, so a paint never rasterises an SVG or looks up the icon theme.
+    const QString key = QStringLiteral("ui.SymbolImage/%1/%2x%3/%4/%5")
+                            .arg(name_)
+                            .arg(devicePixels.width())
+                            .arg(devicePixels.height())
+                            .arg(color.rgba(), 8, 16, QLatin1Char('0'))
+                            .arg(devicePixelRatio);
+    QPixmap pixmap;
+    if (QPixmapCache::find(key, &pixmap))
+        return pixmap;
+    pixmap = QPixmap(devicePixels);
     pixmap.fill(Qt::transparent);
     const QIcon icon = sourceIcon();
     if (!icon.isNull() && !devicePixels.isEmpty()) {
@@ -81,6 +93,7 @@ QPixmap SymbolImage::pixmap(const QSize& size, const QColor& color, qreal device
     }
     pixmap = tinted(pixmap, color);
     pixmap.setDevicePixelRatio(devicePixelRatio);
+    QPixmapCache::insert(key, pixmap);
     return pixmap;
 }
 

@@ -42,6 +42,20 @@ TEST(SymbolImage, EveryNamedSymbolDrawsInTheGivenColour) {
     EXPECT_FALSE(ui::SymbolImage(QStringLiteral("no.such.symbol")).isKnown());
 }
 
+// Views ask for their symbols at every paint: the same size and colour gives the
+// pixmap drawn the first time, another colour or size a drawing of its own.
+TEST(SymbolImage, IsDrawnOncePerSizeAndColour) {
+    const ui::SymbolImage play(QStringLiteral("play"));
+    const QPixmap first = play.pixmap(QSize(16, 16), Qt::white, 2.0);
+    EXPECT_EQ(play.pixmap(QSize(16, 16), Qt::white, 2.0).cacheKey(), first.cacheKey());
+    EXPECT_EQ(ui::SymbolImage(QStringLiteral("play")).pixmap(QSize(16, 16), Qt::white, 2.0).cacheKey(), first.cacheKey());
+    const QPixmap red = play.pixmap(QSize(16, 16), Qt::red, 2.0);
+    EXPECT_NE(red.cacheKey(), first.cacheKey());
+    EXPECT_EQ(red.toImage().pixelColor(red.width() / 2, red.height() / 2).rgb(), qRgb(255, 0, 0));
+    EXPECT_NE(play.pixmap(QSize(24, 24), Qt::white, 2.0).cacheKey(), first.cacheKey());
+    EXPECT_NE(ui::SymbolImage(QStringLiteral("stop")).pixmap(QSize(16, 16), Qt::white, 2.0).cacheKey(), first.cacheKey());
+}
+
 // Mid-roll both the old and the new text are partly drawn; when the roll ends the
 // label looks exactly like one that was given the new text directly.
 TEST(RollingDigitsLabel, ChangedDigitsRollAndSettleOnTheNewText) {
