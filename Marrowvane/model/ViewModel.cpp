@@ -51,6 +51,12 @@ ViewModel::ViewModel(QObject* parent)
       directoryPermissionManager_(std::make_unique<DirectoryPermissionManager>()),
       maxThreads_(std::max(1, QThread::idealThreadCount())),
       progress_(new Progress(this)) {
+    scheduler_ = std::make_unique<ConversionScheduler>(ConversionScheduler::Owner{
+        .configuration = [this] { return converterConfiguration(); },
+        .fileDone = [this](const ImageFile& file) { markFileDone(file); },
+        .runStopped = [this] { runStopped(); },
+        .runCompleted = [this](const ConversionScheduler::CompletedRun& run) { completeRun(run); },
+    });
     importPool_.setMaxThreadCount(maxThreads_);
     // The store announces every write, also those made through other bindings of
     // the same keys; connecting reads nothing.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Marrowvane/model/ConversionScheduler.h"
 #include "Marrowvane/model/OutputDestination.h"
 #include "Marrowvane/model/PathHash.h"
 #include "Marrowvane/model/Progress.h"
@@ -28,7 +29,6 @@
 class ConversionTask;
 class DirectoryPermissionManager;
 class ImportWalk;
-struct ConversionRun;
 struct FileConflict;
 enum class OverwriteAction;
 
@@ -221,7 +221,7 @@ public:
     void stopConversion();
     // The run itself: returns once the first files are handed out; the rest happens
     // as files finish. Files are handed out from the last to the first, at most
-    // maxThreads() at once.
+    // maxThreads() at once (the scheduler's rules).
     void runConversion(const std::vector<ImageFile>& runFiles);
     // Creates the output folder and converts one file on a pool thread, then marks
     // it done on the main thread. A failure is printed, never thrown.
@@ -256,13 +256,11 @@ public:
     // The task of the latest run; none before the first.
     const std::shared_ptr<ConversionTask>& task() const { return task_; }
     // From the start of a run until its last file has finished.
-    bool isRunUnderWay() const { return run_ != nullptr; }
+    bool isRunUnderWay() const { return scheduler_->isRunUnderWay(); }
 
     // Seams. The conversion of one file: ImageConverter::convert unless replaced
     // (tests decide when each file finishes). Called on pool threads.
-    using FileConverter = std::function<void(const std::filesystem::path& source,
-                                             const std::filesystem::path& destination, const uti::UTType& type,
-                                             const ImageConverter::Configuration& configuration)>;
+    using FileConverter = ConversionScheduler::FileConverter;
     void setFileConverter(FileConverter converter);
     // Runs `call` on the main thread after `delay`: a timer unless replaced.
     using DelayedCall = std::function<void(std::chrono::milliseconds delay, std::function<void()> call)>;
@@ -288,36 +286,24 @@ private:
     // The run's output paths, numbered where sources share a name; each numbered one is printed.
     std::vector<std::filesystem::path> runOutputURLs(const std::vector<ImageFile>& runFiles,
                                                      const uti::UTType& type) const;
-    void handOutNextFile();
-    void startFile(std::size_t position);
-    // Converts a started file when the memory budget has room for it, or fails it when
-    // it needs more than the whole budget; false when it has to wait.
-    bool convertIfMemoryFits(std::size_t position);
-    void startFilesThatFitMemory();
-    void failTooLargeFile(std::size_t position, std::uint64_t need);
-    void fileFinished(std::size_t position);
-    void stopRun();
-    void endStoppedRun();
-    void completeRun();
+    // The scheduler noticed a Stop.
+    void runStopped();
+    // The end step of a run that was not stopped.
+    void completeRun(const ConversionScheduler::CompletedRun& run);
     void openOutputFolder(const std::filesystem::path& folder);
-    void convertFile(const ImageFile& file, const std::filesystem::path& outputURL, const uti::UTType& type,
-                     const ImageConverter::Configuration& configuration, std::function<void()> finished);
 
     std::shared_ptr<ConversionTask> task_;
-    // shared_ptr: the type stays incomplete wherever the model is destroyed.
-    std::shared_ptr<ConversionRun> run_;
     // Set while startConversion starts over after folder access was granted, so a
     // folder that stays inaccessible ends the attempt instead of repeating it.
     bool isStartingOverForAccess_ = false;
     bool isTerminating_ = false;
-    FileConverter fileConverter_;
     DelayedCall delayedCall_;
     std::function<void()> playSuccessSound_;
     std::shared_ptr<appkit::AlertPresenter> alertPresenter_;
     std::shared_ptr<appkit::Workspace> workspace_;
     // Declared last of the run's members so it is destroyed first: its destructor
-    // waits for the files still converting, whose work uses nothing else here.
-    QThreadPool conversionPool_;
+    // waits for the files still converting, whose ends it then drops.
+    std::unique_ptr<ConversionScheduler> scheduler_;
     // -------------------------------------------------------------------------------
 
 signals:
@@ -366,7 +352,6 @@ private:
 
     std::unique_ptr<DirectoryPermissionManager> directoryPermissionManager_;
     int maxThreads_ = 1;
-    std::optional<std::uint64_t> memoryBudgetForTesting_;
     // `files_` changes only through setFiles, appendImportedFiles and removeFile,
     // which keep `listedURLCounts_` (URL -> entries listed with it) in step.
     std::vector<ImageFile> files_;

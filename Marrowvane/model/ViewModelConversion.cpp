@@ -1,30 +1,23 @@
 // The conversion run: starting it behind the overwrite questions and folder access,
-// handing files to the pool from the last to the first, Stop, and the end of a run.
-//
-// Everything here runs on the main thread except the body of convertFile, which
-// runs on the run's pool and hands its result back with a queued call.
+// Stop, and the end step of a complete run. The files themselves are handed out by
+// the model's ConversionScheduler. Everything here runs on the main thread.
 
 #include "Marrowvane/model/ViewModel.h"
 
-#include "Marrowvane/model/ConversionRun.h"
 #include "Marrowvane/model/ConversionTask.h"
 #include "Marrowvane/model/DirectoryPermissionManager.h"
 #include "Marrowvane/model/FileConflict.h"
-#include "Marrowvane/model/MemoryBudget.h"
 #include "Marrowvane/model/OverwriteAction.h"
 #include "Marrowvane/model/PrintLine.h"
 #include "Marrowvane/resources/Sound.h"
-#include "MarrowvaneKit/ConversionMemory.h"
 #include "platform/appkit/DesktopWorkspace.h"
 #include "platform/bookmarks/Bookmarks.h"
 
 #include <QCoreApplication>
-#include <QMetaObject>
 #include <QScopeGuard>
 #include <QTimer>
 
 #include <algorithm>
-#include <exception>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -37,23 +30,6 @@ namespace {
 // Completed runs between review requests.
 constexpr qint64 kRunsPerReviewRequest = 5;
 constexpr auto kReviewRequestDelay = 2s;
-
-// The body of one file's conversion, on a pool thread: nothing here touches the model.
-void createFolderAndConvert(const ViewModel::FileConverter& convert, const fs::path& source,
-                            const fs::path& destination, const uti::UTType& type,
-                            const ImageConverter::Configuration& configuration) {
-    std::string failure;
-    try {
-        fs::create_directories(destination.parent_path());
-        convert(source, destination, type, configuration);
-        return;
-    } catch (const std::exception& error) {
-        failure = error.what();
-    } catch (...) {
-        failure = "Unknown error";
-    }
-    printLine("Conversion failed for " + source.filename().string() + ": " + failure);
-}
 
 } // namespace
 
@@ -164,19 +140,7 @@ void ViewModel::runConversion(const std::vector<ImageFile>& runFiles, std::share
     // Names and type are fixed here: changing the output type during the run does
     // not change what this run writes.
     const uti::UTType type = fileType();
-    const MemoryBudget memory =
-        memoryBudgetForTesting_ ? MemoryBudget(*memoryBudgetForTesting_) : MemoryBudget::forThisMachine();
-    run_ = std::make_shared<ConversionRun>(runFiles, runOutputURLs(runFiles, type), type, std::move(task), memory);
-
-    const int threads = std::max(1, maxThreads());
-    conversionPool_.setMaxThreadCount(threads);
-    const std::size_t firstBatch = std::min(run_->size(), static_cast<std::size_t>(threads));
-    for (std::size_t started = 0; started < firstBatch; ++started) {
-        handOutNextFile();
-    }
-    if (run_->unfinished == 0) {
-        completeRun();
-    }
+    scheduler_->start(runFiles, runOutputURLs(runFiles, type), type, std::move(task), maxThreads());
 }
 
 std::vector<fs::path> ViewModel::runOutputURLs(const std::vector<ImageFile>& runFiles, const uti::UTType& type) const {
@@ -208,154 +172,29 @@ std::vector<fs::path> ViewModel::runOutputURLs(const std::vector<ImageFile>& run
     return urls;
 }
 
-void ViewModel::handOutNextFile() {
-    ConversionRun& run = *run_;
-    const std::size_t position = run.nextPosition();
-    ++run.nextIndex;
-    ++run.unfinished;
-    if (run.outputsBeingWritten.contains(run.outputURLs[position])) {
-        run.waitingForOutput.push_back(position);
-        return;
-    }
-    startFile(position);
-}
-
-void ViewModel::startFile(std::size_t position) {
-    ConversionRun& run = *run_;
-    run.outputsBeingWritten.insert(run.outputURLs[position]);
-    if (!run.waitingForMemory.empty() || !convertIfMemoryFits(position)) {
-        run.waitingForMemory.push_back(position);
-    }
-}
-
-bool ViewModel::convertIfMemoryFits(std::size_t position) {
-    ConversionRun& run = *run_;
-    // Read as each file starts: a quality or size change during the run applies to
-    // the files that start after it.
-    const ImageConverter::Configuration configuration = converterConfiguration();
-    const std::uint64_t need = ConversionMemory::estimate(run.files[position].dimensions, run.type, configuration);
-    if (!run.memory.fitsAlone(need)) {
-        failTooLargeFile(position, need);
-        return true;
-    }
-    if (!run.memory.tryReserve(need)) {
-        return false;
-    }
-    run.reservedMemory.emplace(position, need);
-    convertFile(run.files[position], run.outputURLs[position], run.type, configuration,
-                [this, position] { fileFinished(position); });
-    return true;
-}
-
-void ViewModel::startFilesThatFitMemory() {
-    ConversionRun& run = *run_;
-    while (!run.waitingForMemory.empty() && convertIfMemoryFits(run.waitingForMemory.front())) {
-        run.waitingForMemory.pop_front();
-    }
-}
-
-void ViewModel::failTooLargeFile(std::size_t position, std::uint64_t need) {
-    const ConversionRun& run = *run_;
-    // "HEIC image" names the type as "HEIC"; other languages' descriptions stay whole.
-    QString typeName = run.type.localizedDescription();
-    if (typeName.endsWith(QStringLiteral(" image"))) {
-        typeName.chop(6);
-    }
-    printLine("Conversion failed for " + run.files[position].url.filename().string() + ": too large to convert to " +
-              typeName.toStdString() + " on this machine: it needs about " + MemoryBudget::describe(need));
-    // Finished from the event loop, as a converted file is, so a run of such files
-    // neither recurses nor ends before all of them have been handed out.
-    QMetaObject::invokeMethod(
-        this,
-        [this, file = run.files[position], position] {
-            markFileDone(file);
-            fileFinished(position);
-        },
-        Qt::QueuedConnection);
-}
-
-void ViewModel::fileFinished(std::size_t position) {
-    ConversionRun& run = *run_;
-    --run.unfinished;
-    run.outputsBeingWritten.erase(run.outputURLs[position]);
-    if (!run.firstFinishedOutputFolder) {
-        run.firstFinishedOutputFolder = run.outputURLs[position].parent_path();
-    }
-    if (const auto reserved = run.reservedMemory.find(position); reserved != run.reservedMemory.end()) {
-        run.memory.release(reserved->second);
-        run.reservedMemory.erase(reserved);
-    }
-
-    for (auto waiting = run.waitingForOutput.begin(); waiting != run.waitingForOutput.end();) {
-        if (run.outputsBeingWritten.contains(run.outputURLs[*waiting])) {
-            ++waiting;
-            continue;
-        }
-        const std::size_t next = *waiting;
-        waiting = run.waitingForOutput.erase(waiting);
-        startFile(next);
-    }
-
-    // The one place a Stop is noticed: a file has finished and others wait to start.
-    if (!run.isStopped && run.hasFilesToHandOut()) {
-        if (run.task->isCancelled()) {
-            stopRun();
-        } else {
-            handOutNextFile();
-        }
-    }
-    // Files still waiting for memory after a Stop stay listed, unconverted.
-    if (run.isStopped) {
-        for (const std::size_t waiting : run.waitingForMemory) {
-            run.outputsBeingWritten.erase(run.outputURLs[waiting]);
-            --run.unfinished;
-        }
-        run.waitingForMemory.clear();
-    } else {
-        startFilesThatFitMemory();
-    }
-
-    if (run.unfinished == 0) {
-        if (run.isStopped) {
-            endStoppedRun();
-        } else {
-            completeRun();
-        }
-    }
-}
-
-void ViewModel::stopRun() {
-    run_->isStopped = true;
+void ViewModel::runStopped() {
     progress().setIsConverting(false);
     setWindowState(WindowState::stopped);
 }
 
-void ViewModel::endStoppedRun() {
-    const std::shared_ptr<ConversionTask> task = run_->task;
-    run_.reset();
-    task->finish();
-}
-
-void ViewModel::completeRun() {
-    const std::shared_ptr<ConversionRun> run = std::exchange(run_, nullptr);
-
+void ViewModel::completeRun(const ConversionScheduler::CompletedRun& run) {
     if (playSuccessSound_) {
         playSuccessSound_();
     } else {
         Sound::success().play();
     }
-    if (isOpenOutputDirectoryAfterConversionEnabled() && run->firstFinishedOutputFolder) {
-        openOutputFolder(*run->firstFinishedOutputFolder);
+    if (isOpenOutputDirectoryAfterConversionEnabled() && run.firstFinishedOutputFolder) {
+        openOutputFolder(*run.firstFinishedOutputFolder);
     }
     progress().setIsConverting(false);
     setWindowState(WindowState::done);
     const qint64 conversions = numberOfConversions() + 1;
     setNumberOfConversions(conversions);
-    setNumberOfFilesConverted(numberOfFilesConverted() + static_cast<qint64>(run->size()));
+    setNumberOfFilesConverted(numberOfFilesConverted() + static_cast<qint64>(run.fileCount));
 
     // Folder access ends with the files, before the review wait, so a run started
     // during that wait keeps its own access.
-    run->task->finish();
+    run.task->finish();
     requestReviewIfNeeded(conversions);
 }
 
@@ -391,32 +230,14 @@ void ViewModel::requestReviewIfNeeded(qint64 numberOfConversions) {
 
 void ViewModel::convertFile(const ImageFile& file, const fs::path& outputURL, const uti::UTType& type,
                             const ImageConverter::Configuration& configuration) {
-    convertFile(file, outputURL, type, configuration, {});
-}
-
-void ViewModel::convertFile(const ImageFile& file, const fs::path& outputURL, const uti::UTType& type,
-                            const ImageConverter::Configuration& configuration, std::function<void()> finished) {
-    FileConverter convert = fileConverter_ ? fileConverter_ : FileConverter(&ImageConverter::convert);
-    conversionPool_.start([this, convert = std::move(convert), file, outputURL, type, configuration,
-                           finished = std::move(finished)] {
-        createFolderAndConvert(convert, file.url, outputURL, type, configuration);
-        QMetaObject::invokeMethod(
-            this,
-            [this, file, finished] {
-                markFileDone(file);
-                if (finished) {
-                    finished();
-                }
-            },
-            Qt::QueuedConnection);
-    });
+    scheduler_->convertFile(file, outputURL, type, configuration, [this, file] { markFileDone(file); });
 }
 
 void ViewModel::applicationWillTerminate() { isTerminating_ = true; }
 
 void ViewModel::waitForRunningConversions() {
     applicationWillTerminate();
-    conversionPool_.waitForDone();
+    scheduler_->waitForRunningFiles();
 }
 
 void ViewModel::markFileDone(const ImageFile& file) {
@@ -427,7 +248,7 @@ void ViewModel::markFileDone(const ImageFile& file) {
     progress().setNumberOfFilesConverted(progress().numberOfFilesConverted() + 1);
 }
 
-void ViewModel::setFileConverter(FileConverter converter) { fileConverter_ = std::move(converter); }
+void ViewModel::setFileConverter(FileConverter converter) { scheduler_->setFileConverter(std::move(converter)); }
 
 void ViewModel::setDelayedCall(DelayedCall delayedCall) { delayedCall_ = std::move(delayedCall); }
 
@@ -444,4 +265,4 @@ appkit::Workspace& ViewModel::workspace() {
 
 void ViewModel::setMaxThreadsForTesting(int maxThreads) { maxThreads_ = maxThreads; }
 
-void ViewModel::setMemoryBudgetForTesting(std::uint64_t bytes) { memoryBudgetForTesting_ = bytes; }
+void ViewModel::setMemoryBudgetForTesting(std::uint64_t bytes) { scheduler_->setMemoryBudgetForTesting(bytes); }
