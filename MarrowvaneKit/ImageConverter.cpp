@@ -5,6 +5,7 @@
 #include <QMetaType>
 
 #include <algorithm>
+#include <type_traits>
 #include <cmath>
 #include <iostream>
 #include <memory>
@@ -20,6 +21,13 @@ std::vector<uti::UTType> typesFromIdentifiers(const std::vector<std::string>& id
             types.push_back(*type);
     }
     return types;
+}
+
+// The writable lists name each type once: the engine's own WebP and AVIF routes add
+// their types only where the image service does not list them already.
+template <class Value> void appendOnce(std::vector<Value>& list, std::type_identity_t<Value> value) {
+    if (std::find(list.begin(), list.end(), value) == list.end())
+        list.push_back(std::move(value));
 }
 
 bool isNumber(const QVariant& value) {
@@ -128,15 +136,19 @@ std::vector<uti::UTType> ImageConverter::supportedInputTypes() {
 }
 
 std::vector<std::string> ImageConverter::writableTypeIdentifiers() {
-    auto identifiers = imageio::writableTypeIdentifiers();
-    identifiers.push_back("org.webmproject.webp");
-    identifiers.push_back("org.aomedia.avif");
+    std::vector<std::string> identifiers;
+    for (std::string identifier : imageio::writableTypeIdentifiers())
+        appendOnce(identifiers, std::move(identifier));
+    appendOnce(identifiers, "org.webmproject.webp");
+    appendOnce(identifiers, "org.aomedia.avif");
     return identifiers;
 }
 
 std::vector<uti::UTType> ImageConverter::supportedOutputTypes() {
-    auto types = typesFromIdentifiers(writableTypeIdentifiers());
-    types.push_back(avifType());
+    std::vector<uti::UTType> types;
+    for (uti::UTType type : typesFromIdentifiers(writableTypeIdentifiers()))
+        appendOnce(types, std::move(type));
+    appendOnce(types, avifType());
     return types;
 }
 

@@ -45,12 +45,13 @@ public:
     // The type for "image/avif", made once.
     static const uti::UTType& avifType();
 
-    // Type lists: asked of the image service on every call, in its order, not de-duplicated.
+    // Type lists: asked of the image service on every call, in its order.
     static std::vector<std::string> readableTypeIdentifiers();
     static std::vector<uti::UTType> supportedInputTypes();
-    // The service's writable identifiers, then WebP, then "org.aomedia.avif".
+    // The service's writable identifiers, then WebP, then "org.aomedia.avif", each
+    // identifier once (the first time it comes).
     static std::vector<std::string> writableTypeIdentifiers();
-    // writableTypeIdentifiers() as types, then avifType().
+    // writableTypeIdentifiers() as types, then avifType(), each type once.
     static std::vector<uti::UTType> supportedOutputTypes();
 
     // True when the file's type is one of the readable types (identity, not conformance).

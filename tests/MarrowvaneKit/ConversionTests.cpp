@@ -1,6 +1,7 @@
 #include "MarrowvaneKit/ImageConverter.h"
 #include "MarrowvaneKit/ImageFile.h"
 #include "platform/foundation/AtomicFileWriter.h"
+#include "platform/imageio/ImageIO.h"
 
 #include "TestImages.h"
 #include "TestPrinting.h"
@@ -65,19 +66,24 @@ protected:
     std::filesystem::path source = folder / "photo.jpg";
 };
 
-TEST_F(Conversion, TypeListsEndWithTheEnginesOwnTypes) {
+TEST_F(Conversion, WritableListsNameEachTypeOnceEndingWithTheEnginesOwnRoutes) {
     const auto identifiers = ImageConverter::writableTypeIdentifiers();
-    ASSERT_GE(identifiers.size(), 2u);
-    EXPECT_EQ(identifiers[identifiers.size() - 2], "org.webmproject.webp");
-    EXPECT_EQ(identifiers.back(), "org.aomedia.avif");
-
-    // Not de-duplicated: the identifier "org.aomedia.avif" names avifType's own type, so
-    // AVIF is listed twice, after WebP.
     const auto outputs = ImageConverter::supportedOutputTypes();
-    ASSERT_GE(outputs.size(), 3u);
-    EXPECT_EQ(outputs[outputs.size() - 3], uti::UTType::webp());
-    EXPECT_EQ(outputs[outputs.size() - 2], ImageConverter::avifType());
-    EXPECT_EQ(outputs.back(), ImageConverter::avifType());
+    const auto service = imageio::writableTypeIdentifiers();
+
+    // The service's list first, in its order; the engine's own routes after it.
+    ASSERT_GE(identifiers.size(), service.size());
+    EXPECT_TRUE(std::equal(service.begin(), service.end(), identifiers.begin()));
+    for (const char* own : {"org.webmproject.webp", "org.aomedia.avif"})
+        EXPECT_EQ(std::count(identifiers.begin(), identifiers.end(), own), 1) << own;
+
+    // avifType is the type of "org.aomedia.avif": one AVIF row, not two.
+    ASSERT_EQ(outputs.size(), identifiers.size());
+    for (std::size_t i = 0; i < outputs.size(); ++i) {
+        EXPECT_EQ(outputs[i].identifier(), identifiers[i]);
+        EXPECT_EQ(std::count(outputs.begin(), outputs.end(), outputs[i]), 1) << identifiers[i];
+    }
+    EXPECT_EQ(std::count(outputs.begin(), outputs.end(), ImageConverter::avifType()), 1);
     EXPECT_EQ(ImageConverter::avifType().preferredFilenameExtension(), "avif");
 
     const auto inputs = ImageConverter::supportedInputTypes();

@@ -21,6 +21,7 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QSet>
 #include <QTableWidget>
 #include <QTest>
 #include <QTextBlock>
@@ -186,7 +187,9 @@ TEST(SupportedImageFormatsTest, OpensOnOutputAndTheCountFollowsTheShownList) {
     QStringList extensions;
     for (int row = 0; row < table->rowCount(); ++row)
         extensions << table->item(row, 1)->text();
-    EXPECT_TRUE(extensions.contains("avif") && extensions.contains("webp")) << "the engine's own routes";
+    EXPECT_EQ(extensions.count("avif"), 1) << "the engine's own route, listed once";
+    EXPECT_EQ(extensions.count("webp"), 1) << "the engine's own route, listed once";
+    EXPECT_EQ(QSet<QString>(extensions.begin(), extensions.end()).size(), extensions.size()) << extensions.join(' ').toStdString();
     EXPECT_EQ(table->horizontalHeaderItem(0)->text(), "Format");
     EXPECT_EQ(table->horizontalHeaderItem(1)->text(), "Extension");
     EXPECT_EQ(table->columnWidth(1), 80);
