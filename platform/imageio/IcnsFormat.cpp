@@ -102,7 +102,7 @@ std::optional<QByteArray> encodeICNS(const EncodeInput& input, std::string& erro
         return std::nullopt;
     VipsImagePtr memory(vips_image_copy_memory(canvas.get()));
     if (!memory) {
-        error = takeVipsError();
+        error = vipsFailure("the image cannot be decoded");
         return std::nullopt;
     }
 

@@ -1,6 +1,7 @@
 #include "platform/imageio/ImageDestination.h"
 
 #include "platform/foundation/AtomicFileWriter.h"
+#include "platform/imageio/DecodingFault.h"
 #include "platform/imageio/Formats.h"
 #include "platform/imageio/ImageIO.h"
 #include "platform/imageio/SourceImpl.h"
@@ -58,6 +59,13 @@ std::optional<double> positiveNumber(const Properties& options, const QString& k
     return value;
 }
 
+// Why a conversion of `source` failed: the source's own fault when it has one (the
+// usual cause, as libvips computes the pixels while it encodes), else the failed step.
+std::string failureCause(const ImageSource::Impl& source, const std::string& failedStep) {
+    if (auto refusal = detail::decodingRefusal(source)) return *refusal;
+    return detail::decodingFault(source).value_or(failedStep);
+}
+
 } // namespace
 
 void ImageDestination::addImageFromSource(const ImageSource& source, std::size_t index, const Properties& options) {
@@ -104,7 +112,7 @@ void ImageDestination::addImageFromSource(const ImageSource& source, std::size_t
     std::string error;
     detail::VipsImagePtr image = detail::decodeImage(input, pipeline, error);
     if (!image) {
-        d.error = error;
+        d.error = failureCause(input, error);
         return;
     }
     // Resolution and profile replacements.
@@ -116,7 +124,7 @@ void ImageDestination::addImageFromSource(const ImageSource& source, std::size_t
                              dpiHeight ? *dpiHeight / 25.4 : image->Yres, nullptr);
         });
         if (!copy) {
-            d.error = detail::takeVipsError();
+            d.error = detail::vipsFailure("an image operation failed");
             return;
         }
         image = std::move(copy);
@@ -130,7 +138,7 @@ void ImageDestination::addImageFromSource(const ImageSource& source, std::size_t
         detail::outputMetadata(input.metadata(), input.properties(), options, image->Xsize, image->Ysize);
     detail::EncodeInput encodeInput{image.get(), quality, &metadata};
     d.encoded = format.encode(encodeInput, error);
-    if (!d.encoded) d.error = error.empty() ? "the encoder failed" : error;
+    if (!d.encoded) d.error = failureCause(input, error.empty() ? "the encoder failed" : error);
 }
 
 bool ImageDestination::finalize() {

@@ -367,7 +367,7 @@ const Properties& ImageSource::Impl::properties() const {
 VipsImagePtr ImageSource::Impl::load(const LoadParameters& parameters, std::string& error) const {
     VipsOperation* operation = vips_operation_new(loader.c_str());
     if (!operation) {
-        error = detail::takeVipsError();
+        error = detail::vipsFailure("the image's loader is missing");
         return nullptr;
     }
     VipsObject* object = VIPS_OBJECT(operation);
@@ -378,7 +378,7 @@ VipsImagePtr ImageSource::Impl::load(const LoadParameters& parameters, std::stri
     case Input::source: {
         VipsSource* source = vips_source_new_from_file(path.c_str());
         if (!source) {
-            error = detail::takeVipsError();
+            error = detail::vipsFailure("the file cannot be read");
             g_object_unref(operation);
             return nullptr;
         }
@@ -413,7 +413,7 @@ VipsImagePtr ImageSource::Impl::load(const LoadParameters& parameters, std::stri
     if (parameters.scale != 1.0 && has("scale")) g_object_set(operation, "scale", parameters.scale, nullptr);
 
     if (vips_object_build(object) != 0) {
-        error = detail::takeVipsError();
+        error = detail::vipsFailure("the image cannot be decoded");
         vips_object_unref_outputs(object);
         g_object_unref(operation);
         return nullptr;

@@ -63,7 +63,7 @@ bool normalizeColour(VipsImagePtr& image, bool sixteenBit, std::string& error) {
             });
         }
         if (!rgb) {
-            error = takeVipsError();
+            error = vipsFailure("the CMYK colours cannot be converted");
             return false;
         }
         image = std::move(rgb);
@@ -237,7 +237,7 @@ VipsImagePtr decodeImage(const ImageSource::Impl& source, const PipelineOptions&
         image = source.load(parameters, error);
     }
     if (!image) {
-        if (error.empty()) error = takeVipsError();
+        if (error.empty()) error = vipsFailure("the image cannot be decoded");
         return nullptr;
     }
     const int orientation = vips_image_get_orientation(image.get());
@@ -258,7 +258,7 @@ VipsImagePtr decodeImage(const ImageSource::Impl& source, const PipelineOptions&
         // (already resized) pixels in memory first.
         VipsImagePtr memory(vips_image_copy_memory(image.get()));
         if (!memory) {
-            error = takeVipsError();
+            error = vipsFailure("the image cannot be decoded");
             return nullptr;
         }
         image = std::move(memory);
@@ -308,7 +308,7 @@ std::optional<QImage> toQImage(VipsImage* input, std::string& error) {
     size_t size = 0;
     void* memory = vips_image_write_to_memory(image.get(), &size);
     if (!memory) {
-        error = takeVipsError();
+        error = vipsFailure("the image cannot be decoded");
         return std::nullopt;
     }
     const int width = image->Xsize, height = image->Ysize;

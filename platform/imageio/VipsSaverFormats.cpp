@@ -19,8 +19,7 @@ std::optional<QByteArray> savedBytes(std::string& error, Call&& call) {
     void* buffer = nullptr;
     size_t length = 0;
     if (call(&buffer, &length) != 0 || !buffer) {
-        error = takeVipsError();
-        if (error.empty()) error = "the saver wrote nothing";
+        error = vipsFailure("the image cannot be encoded");
         g_free(buffer);
         return std::nullopt;
     }
@@ -65,7 +64,7 @@ QByteArray computePixels(VipsImage* image, std::string& error) {
     size_t size = 0;
     void* memory = vips_image_write_to_memory(image, &size);
     if (!memory) {
-        error = takeVipsError();
+        error = vipsFailure("the image cannot be decoded");
         return {};
     }
     QByteArray bytes(static_cast<const char*>(memory), static_cast<qsizetype>(size));

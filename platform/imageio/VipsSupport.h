@@ -1,6 +1,6 @@
 #pragma once
 
-// Internal helpers over the libvips C API: an owning image pointer and the error text.
+// Internal helpers over the libvips C API: an owning image pointer and failures.
 
 #include <vips/vips.h>
 
@@ -18,16 +18,19 @@ struct GObjectUnref {
 // Owns one reference to a VipsImage.
 using VipsImagePtr = std::unique_ptr<VipsImage, GObjectUnref>;
 
-// Takes the text of libvips' error buffer (thread-local) and clears it.
-inline std::string takeVipsError() {
-    std::string text = vips_error_buffer();
+// The description of a failed libvips step, for its caller's error. libvips keeps one
+// error buffer for the whole process, which the operations of every thread append to
+// and any of them may clear: after a failure it may hold another file's message, or
+// have lost ours. So a failure never quotes it, and names the step that failed; the
+// buffer is only cleared, so that it does not grow. (A damaged source is named in its
+// decoder's words by the destination, see DecodingFault.h.)
+inline std::string vipsFailure(const char* step) {
     vips_error_clear();
-    while (!text.empty() && (text.back() == '\n' || text.back() == ' ')) text.pop_back();
-    return text;
+    return step;
 }
 
 // Runs `call` (a libvips operation writing its result to *out), wraps the result.
-// Returns nullptr on failure; the libvips error is left for takeVipsError().
+// Returns nullptr on failure; the caller describes it with vipsFailure().
 template <class Call>
 VipsImagePtr vipsCall(Call&& call) {
     VipsImage* out = nullptr;
@@ -39,12 +42,12 @@ VipsImagePtr vipsCall(Call&& call) {
 }
 
 // One step of a pipeline: replaces `image` with the result of `call(image, out)`, or
-// leaves it and puts libvips' error text into `error`.
+// leaves it and says in `error` that it failed.
 template <class Call>
 bool step(VipsImagePtr& image, std::string& error, Call&& call) {
     VipsImagePtr next = vipsCall([&](VipsImage** out) { return call(image.get(), out); });
     if (!next) {
-        error = takeVipsError();
+        error = vipsFailure("an image operation failed");
         return false;
     }
     image = std::move(next);

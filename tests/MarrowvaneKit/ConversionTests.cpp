@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -201,6 +202,69 @@ TEST_F(Conversion, AJPEGWithoutItsEndMarkerConvertsToEveryRouteWhileOneCutShortF
             EXPECT_FALSE(ImageConverter::thumbnail(cut, {64, 64}, 1));
         }
     }
+}
+
+// A progressive JPEG, end marker and all, whose second Huffman table (read after the
+// header, before a later scan) declares more codes than a table holds.
+std::string withBogusHuffmanTable(std::string progressive) {
+    const std::size_t firstScan = progressive.find("\xff\xda");
+    const std::size_t table = progressive.find("\xff\xc4", firstScan);
+    if (firstScan == std::string::npos || table == std::string::npos)
+        return {};
+    // After the marker: two bytes of length, one of class and number, sixteen counts.
+    for (std::size_t count = table + 5; count < table + 21; ++count)
+        progressive[count] = char(0xff);
+    return progressive;
+}
+
+// Files converted at once each fail with their own cause, on one line: libvips keeps
+// one error buffer for every thread, so its text could have named another file's.
+TEST_F(Conversion, FailuresOfFilesConvertedAtOnceNameTheirOwnCauseOnOneLine) {
+    test_images::writeJPEG(source, 160, 120);
+    const std::string whole = test_images::readBytes(source);
+    test_images::writeBytes(folder / "cut.jpg", whole.substr(0, whole.size() - 40));
+    const auto progressive = folder / "progressive.jpg";
+    test_images::writeJPEG(progressive, 160, 120, true);
+    const std::string badTable = withBogusHuffmanTable(test_images::readBytes(progressive));
+    ASSERT_FALSE(badTable.empty());
+    test_images::writeBytes(folder / "bad-table.jpg", badTable);
+    ImageConverter::convert(source, folder / "whole.png", uti::UTType::png(), originalSize);
+    const std::string png = test_images::readBytes(folder / "whole.png");
+    test_images::writeBytes(folder / "half.png", png.substr(0, png.size() / 2));
+
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"photo.jpg", "(no failure)"},
+        {"cut.jpg", "Cannot finalize destination. (Premature end of JPEG file)"},
+        {"bad-table.jpg", "Cannot finalize destination. (Bogus Huffman table definition)"},
+        {"half.png", "Cannot finalize destination. (the image data cannot be decoded)"},
+    };
+    constexpr int threads = 6;
+    constexpr int rounds = 3;
+    std::vector<std::vector<std::string>> failures(threads);
+    std::vector<std::thread> converters;
+    for (int thread = 0; thread < threads; ++thread) {
+        converters.emplace_back([&, thread] {
+            for (std::size_t step = 0; step < rounds * cases.size(); ++step) {
+                const std::string& name = cases[(step + std::size_t(thread)) % cases.size()].first;
+                const auto output = folder / ("out-" + std::to_string(thread) + ".jpg");
+                failures[std::size_t(thread)].push_back(
+                    failureOf([&] { ImageConverter::convert(folder / name, output, uti::UTType::jpeg(), originalSize); }));
+            }
+        });
+    }
+    for (std::thread& converter : converters)
+        converter.join();
+    for (int thread = 0; thread < threads; ++thread)
+        for (std::size_t step = 0; step < rounds * cases.size(); ++step) {
+            const auto& [name, expected] = cases[(step + std::size_t(thread)) % cases.size()];
+            EXPECT_EQ(failures[std::size_t(thread)][step], expected) << name;
+        }
+}
+
+TEST(ConversionFailure, ACauseOfSeveralLinesIsPrintedOnOne) {
+    const ImageConverterException failure(ImageConverterError::cannotFinalizeDestination,
+                                          "libheif: Invalid input\n  No 'ftyp' box\r\n\n");
+    EXPECT_STREQ(failure.what(), "Cannot finalize destination. (libheif: Invalid input; No 'ftyp' box)");
 }
 
 TEST_F(Conversion, AFullDiskReportsTheSystemsReasonAndKeepsTheExistingFile) {
