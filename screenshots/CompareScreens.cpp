@@ -8,6 +8,7 @@
 #include "Marrowvane/main-window/ContentView.h"
 #include "Marrowvane/main-window/ImageArea.h"
 #include "Marrowvane/shell/MainWindow.h"
+#include "Marrowvane/model/PreviewService.h"
 #include "Marrowvane/model/ViewModel.h"
 #include "screenshots/ScreenRegistry.h"
 #include "screenshots/ScreenSession.h"
@@ -35,12 +36,12 @@ CompareView& showCompareView(ScreenSession& session, QSize photoSize, bool faili
     window->setAutoFillBackground(true);
     auto* layout = new QVBoxLayout(window);
     layout->setContentsMargins(12, 12, 12, 12);
-    auto* view = new CompareView(ImageFile(photo), model, HapticFeedbackManager(), window);
     if (failingPreview)
-        view->setPreviewMaker([](const ImageFile&, const uti::UTType&,
-                                 const ImageConverter::Configuration&) -> ImageFile::Preview {
+        model.previews().setPreviewMaker([](const ImageFile&, const uti::UTType&,
+                                            const ImageConverter::Configuration&) -> ImageFile::Preview {
             throw std::runtime_error("conversion failed");
         });
+    auto* view = new CompareView(ImageFile(photo), model, HapticFeedbackManager(), window);
     layout->addWidget(view);
     auto loaded = std::make_shared<bool>(false);
     QObject::connect(view, &CompareView::previewLoaded, view, [loaded] { *loaded = true; });

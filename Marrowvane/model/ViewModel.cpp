@@ -2,6 +2,7 @@
 
 #include "Marrowvane/model/CodableWrapper.h"
 #include "Marrowvane/model/DirectoryPermissionManager.h"
+#include "Marrowvane/model/PreviewService.h"
 #include "Marrowvane/model/UTType+RawValue.h"
 #include "platform/appkit/OpenPanelPresenter.h"
 #include "platform/appkit/QtOpenPanelPresenter.h"
@@ -50,7 +51,7 @@ ViewModel::ViewModel(QObject* parent)
     : QObject(parent),
       directoryPermissionManager_(std::make_unique<DirectoryPermissionManager>()),
       maxThreads_(std::max(1, QThread::idealThreadCount())),
-      progress_(new Progress(this)) {
+      progress_(new Progress(this)), previews_(std::make_unique<PreviewService>(*this)) {
     scheduler_ = std::make_unique<ConversionScheduler>(ConversionScheduler::Owner{
         .configuration = [this] { return converterConfiguration(); },
         .fileDone = [this](const ImageFile& file) { markFileDone(file); },
@@ -89,9 +90,22 @@ void ViewModel::announceSettingChange(const QString& settingKey) {
     for (const auto& [name, changed] : signalOfKey) {
         if (*name == settingKey) {
             emit(this->*changed)();
-            return;
+            break;
         }
     }
+    static const QString* const conversionKeys[] = {&key::maxSize,           &key::customMaxSize, &key::resizeMode,
+                                                    &key::shouldIncludeExif, &key::quality,       &key::fileType};
+    if (std::any_of(std::begin(conversionKeys), std::end(conversionKeys),
+                    [&](const QString* name) { return *name == settingKey; }))
+        announceConfigurationChange();
+}
+
+void ViewModel::announceConfigurationChange() {
+    Configuration now = configuration();
+    if (announcedConfiguration_ == now)
+        return;
+    announcedConfiguration_ = std::move(now);
+    emit conversionSettingsChanged();
 }
 
 // --- Published state ------------------------------------------------------------------
@@ -240,6 +254,8 @@ ImageConverter::Configuration ViewModel::converterConfiguration() const {
         shouldIncludeExif(),
     };
 }
+
+ViewModel::Configuration ViewModel::configuration() const { return {fileType(), converterConfiguration()}; }
 
 // --- Panels ---------------------------------------------------------------------------
 

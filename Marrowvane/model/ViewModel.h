@@ -29,6 +29,7 @@
 class ConversionTask;
 class DirectoryPermissionManager;
 class ImportWalk;
+class PreviewService;
 struct FileConflict;
 enum class OverwriteAction;
 
@@ -159,6 +160,19 @@ public:
 
     // The options of a conversion from the settings as they are now.
     ImageConverter::Configuration converterConfiguration() const;
+
+    // Everything that decides what a conversion makes of a file: the output type and
+    // the options. conversionSettingsChanged() announces each change of this value.
+    struct Configuration {
+        uti::UTType fileType;
+        ImageConverter::Configuration converter;
+
+        bool operator==(const Configuration&) const = default;
+    };
+    Configuration configuration() const;
+
+    // The in-memory conversions of the tiles and the compare view.
+    PreviewService& previews() { return *previews_; }
 
     // --- Output destination (ViewModelOutputDestination.cpp) -------------------------
 
@@ -326,6 +340,11 @@ signals:
     void numberOfConversionsChanged();
     void numberOfFilesConvertedChanged();
 
+    // configuration() has a new value. Sent after the signal of the setting itself,
+    // once for each setting written, and only when the value differs from the one
+    // last announced (a custom size while a preset is chosen changes nothing).
+    void conversionSettingsChanged();
+
     // The end of one importURLs walk, after its end rule has been applied.
     void importFinished();
 
@@ -333,6 +352,7 @@ private:
     friend class ImportWalk;
 
     void announceSettingChange(const QString& key);
+    void announceConfigurationChange();
     // The end of a walk: the counters at rest and the compare view's end rule.
     void finishImport(const std::vector<std::filesystem::path>& givenURLs, std::size_t previousCount);
 
@@ -367,4 +387,7 @@ private:
     std::shared_ptr<appkit::OpenPanelPresenter> openPanelPresenter_;
     // Folder listings and file records of imports; waited for on destruction.
     QThreadPool importPool_;
+    // The configuration last announced; none before the first change.
+    std::optional<Configuration> announcedConfiguration_;
+    std::unique_ptr<PreviewService> previews_;
 };

@@ -19,6 +19,7 @@
 #include "Marrowvane/shell/MainWindow.h"
 #include "Marrowvane/main-window/grid/PreviewImage.h"
 #include "Marrowvane/main-window/grid/TileWork.h"
+#include "Marrowvane/model/PreviewService.h"
 #include "Marrowvane/model/ViewModel.h"
 #include "platform/defaults/UserDefaults.h"
 #include "screenshots/SyntheticPhoto.h"
@@ -145,9 +146,9 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "grid-bench: the main window has no grid\n");
         return 1;
     }
-    const TileWork::PreviewMaker convert = grid->work().previewMaker();
-    grid->work().setPreviewMaker([convert](const ImageFile& file, const uti::UTType& type,
-                                           const ImageConverter::Configuration& configuration) {
+    const PreviewService::PreviewMaker convert = model.previews().previewMaker();
+    model.previews().setPreviewMaker([convert](const ImageFile& file, const uti::UTType& type,
+                                             const ImageConverter::Configuration& configuration) {
         ++previewsStarted;
         return convert(file, type, configuration);
     });

@@ -5,7 +5,9 @@
 #include "Marrowvane/main-window/compare/ImagePyramid.h"
 #include "Marrowvane/main-window/compare/MonitorView.h"
 #include "Marrowvane/main-window/compare/ScrollWheelHandler.h"
+#include "Marrowvane/model/PreviewService.h"
 #include "Marrowvane/model/ViewModel.h"
+#include "Marrowvane/model/WorkPools.h"
 #include "Marrowvane/main-window/compare/ZoomBadge.h"
 #include "platform/ui/AnimatedValue.h"
 #include "platform/ui/ContinuousRoundedRect.h"
@@ -31,8 +33,8 @@ constexpr double kEdgeInset = 2;        // the divider stops this far from eithe
 constexpr double kPanDistance = 10;     // before a press becomes a pan
 constexpr double kPinchThreshold = 0.01;
 constexpr int kOverlaySpacing = 8;      // between the two labels, and the badge's margin
-// Ahead of the tiles' preview conversions in the shared pool: this one is being looked at.
-constexpr int kPreviewPriority = 1;
+// The original's smaller copies before a queued conversion: they make drawing cheap at once.
+constexpr int kCopiesPriority = 1;
 
 ui::AnimationCurve zoomSpring() { return ui::AnimationCurve::spring(0.5, 0.85); }
 
@@ -44,21 +46,11 @@ double finiteOrZero(double value) { return std::isfinite(value) ? value : 0; }
 
 } // namespace
 
-struct CompareView::LoadResult {
-    std::optional<ImageFile::Preview> preview;
-    std::shared_ptr<const ImagePyramid> image; // null when the bytes do not decode
-};
-
 CompareView::CompareView(ImageFile file, ViewModel& viewModel, HapticFeedbackManager haptic, QWidget* parent)
     : QWidget(parent), file_(std::move(file)), viewModel_(viewModel), haptic_(haptic),
       shownScale_(new ui::AnimatedValue(1, this)), shownOffsetX_(new ui::AnimatedValue(0, this)),
-      shownOffsetY_(new ui::AnimatedValue(0, this)), convertedOpacity_(new ui::AnimatedValue(0, this)),
-      newestLoad_(std::make_shared<std::atomic<int>>(0)),
-      previewMaker_([](const ImageFile& source, const uti::UTType& type,
-                       const ImageConverter::Configuration& configuration) {
-          return ImageFile::Preview(source, type, configuration);
-      }),
-      shownType_(viewModel.fileType()), shownConfiguration_(viewModel.converterConfiguration()) {
+      shownOffsetY_(new ui::AnimatedValue(0, this)),
+      convertedOpacity_(new ui::AnimatedValue(0, this)) {
     setAccessibleName(tr("Compare Original and Converted Image"));
     setAccessibleDescription(tr("Plus and minus zoom, 0 resets the zoom, Left and Right arrows show the "
                                 "previous and next image."));
@@ -83,10 +75,7 @@ CompareView::CompareView(ImageFile file, ViewModel& viewModel, HapticFeedbackMan
     singleClickTimer_.setInterval(QApplication::doubleClickInterval());
     connect(&singleClickTimer_, &QTimer::timeout, this, &CompareView::dismissRequested);
 
-    for (auto signal : {&ViewModel::fileTypeChanged, &ViewModel::resizeModeChanged, &ViewModel::maxSizeChanged,
-                        &ViewModel::customMaxSizeChanged, &ViewModel::qualityChanged,
-                        &ViewModel::shouldIncludeExifChanged})
-        connect(&viewModel_, signal, this, &CompareView::settingsChanged);
+    connect(&viewModel_, &ViewModel::conversionSettingsChanged, this, &CompareView::settingsChanged);
 
     decodeOriginal();
     updateBeforeLabel();
@@ -109,7 +98,7 @@ void CompareView::setFile(ImageFile file) {
     if (hasBeenShown_)
         loadPreview();
     else
-        newestLoad_->store(++loadGeneration_); // a load of the old file must not apply
+        viewModel_.previews().cancel(*this); // a load of the old file must not apply
     update();
 }
 
@@ -120,7 +109,7 @@ void CompareView::decodeOriginal() {
     const int generation = ++originalGeneration_;
     if (originalImage_->isNull())
         return;
-    QThreadPool::globalInstance()->start(
+    WorkPools::compare().start(
         [generation, image = originalImage_, guard = QPointer<CompareView>(this)] {
             auto complete = image->withCopies();
             if (QCoreApplication* application = QCoreApplication::instance())
@@ -134,7 +123,7 @@ void CompareView::decodeOriginal() {
                     },
                     Qt::QueuedConnection);
         },
-        kPreviewPriority + 1);
+        kCopiesPriority);
 }
 
 bool CompareView::hasOriginalImage() const { return originalImage_ && !originalImage_->isNull(); }
@@ -146,68 +135,38 @@ bool CompareView::showsConvertedLayer() const {
 }
 
 void CompareView::loadPreview() {
-    const int generation = ++loadGeneration_;
-    newestLoad_->store(generation);
-    auto work = [generation, newest = newestLoad_, maker = previewMaker_, file = file_,
-                 type = viewModel_.fileType(), configuration = viewModel_.converterConfiguration(),
-                 guard = QPointer<CompareView>(this)] {
-        // A load superseded before its turn came skips the conversion altogether.
-        if (newest->load() != generation)
-            return;
-        LoadResult result;
-        try {
-            result.preview = maker(file, type, configuration);
-            auto image = ImagePyramid::decode(result.preview->data);
-            if (!image->isNull())
-                result.image = std::move(image);
-        } catch (...) {
-            // A failed conversion shows no converted layer and a zero byte count; nothing is printed.
-            result = {};
-        }
-        if (QCoreApplication* application = QCoreApplication::instance())
-            QMetaObject::invokeMethod(
-                application,
-                [guard, generation, result = std::move(result)] {
-                    if (guard)
-                        guard->applyPreview(generation, result);
-                },
-                Qt::QueuedConnection);
+    PreviewService::Options options;
+    options.lane = PreviewService::Lane::compare;
+    // The bytes are decoded for display on the pool thread too; null when they do not decode.
+    options.prepare = [](const ImageFile::Preview& preview) -> std::any {
+        std::shared_ptr<const ImagePyramid> image = ImagePyramid::decode(preview.data);
+        return image->isNull() ? nullptr : image;
     };
-    QThreadPool::globalInstance()->start(std::move(work), kPreviewPriority);
+    viewModel_.previews().request(
+        *this, file_,
+        [this](PreviewService::Result result) {
+            auto* image = std::any_cast<std::shared_ptr<const ImagePyramid>>(&result.prepared);
+            applyPreview(std::move(result.preview), image ? *image : nullptr);
+        },
+        std::move(options));
 }
 
-void CompareView::applyPreview(int generation, const LoadResult& result) {
-    if (generation != loadGeneration_)
-        return;
-    preview_ = result.preview;
-    if (result.preview)
-        previewImage_ = result.image;
+void CompareView::applyPreview(std::optional<ImageFile::Preview> preview, std::shared_ptr<const ImagePyramid> image) {
+    // A failed conversion keeps the previous image, which no longer shows.
+    if (preview)
+        previewImage_ = std::move(image);
+    preview_ = std::move(preview);
     updateAfterLabel();
     updateConvertedLayer();
     update();
     emit previewLoaded();
 }
 
-// Several settings often change in one step (a new type moves the size preset too);
-// one load after the step serves them all.
-void CompareView::scheduleLoadPreview() {
-    if (std::exchange(isLoadScheduled_, true))
-        return;
-    QTimer::singleShot(0, this, [this] {
-        isLoadScheduled_ = false;
-        loadPreview();
-    });
-}
-
+// The model announces each change once it differs; the service makes one conversion
+// of all the changes of one step (a new type moves the size preset too).
 void CompareView::settingsChanged() {
-    const uti::UTType type = viewModel_.fileType();
-    const ImageConverter::Configuration configuration = viewModel_.converterConfiguration();
-    if (shownType_ == type && shownConfiguration_ == configuration)
-        return;
-    shownType_ = type;
-    shownConfiguration_ = configuration;
     updateAfterLabel();
-    scheduleLoadPreview();
+    loadPreview();
 }
 
 void CompareView::updateConvertedLayer() {

@@ -10,8 +10,6 @@
 #include <QTimer>
 #include <QWidget>
 
-#include <atomic>
-#include <functional>
 #include <memory>
 #include <optional>
 
@@ -36,15 +34,13 @@ class AnimatedValue;
 // drawn, from the copy of the image that matches the scale on screen.
 //
 // The view reads the model's output type and options at the moment of use and follows
-// their changes with a new preview; of overlapping loads only the newest applies.
+// their changes with a new preview from the model's PreviewService, on a lane of its
+// own; of overlapping loads only the newest applies, and one superseded before its
+// conversion starts never runs.
 // Coordinates are in points with the origin at the area's top-left corner.
 class CompareView : public QWidget {
     Q_OBJECT
 public:
-    // The preview conversion, run on a pool thread: ImageFile::Preview unless replaced.
-    using PreviewMaker = std::function<ImageFile::Preview(const ImageFile& file, const uti::UTType& type,
-                                                          const ImageConverter::Configuration& configuration)>;
-
     // Decodes the original at once (on the calling thread).
     CompareView(ImageFile file, ViewModel& viewModel, HapticFeedbackManager haptic = HapticFeedbackManager(),
                 QWidget* parent = nullptr);
@@ -54,8 +50,6 @@ public:
     // Shows another file, keeping the divider: decodes it, resets the zoom and loads
     // its preview. The converted layer stays hidden until that preview has arrived.
     void setFile(ImageFile file);
-
-    void setPreviewMaker(PreviewMaker maker) { previewMaker_ = std::move(maker); }
 
     // --- State ---------------------------------------------------------------------
     QSizeF areaSize() const { return size_; }
@@ -97,8 +91,8 @@ public:
     // false (the event passes on) while the pointer is not over the area.
     bool handleScrollZoom(double delta);
 
-    // Converts the current file with the model's settings on a pool thread and applies
-    // the result, unless a newer load started meanwhile.
+    // Asks for the current file's preview with the model's settings; its result is
+    // applied unless a newer load is asked for meanwhile.
     void loadPreview();
 
     // --- Divider input (from the divider widget) ---------------------------------------
@@ -144,11 +138,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    struct LoadResult;
-
     void decodeOriginal();
-    void applyPreview(int generation, const LoadResult& result);
-    void scheduleLoadPreview();
+    void applyPreview(std::optional<ImageFile::Preview> preview, std::shared_ptr<const ImagePyramid> image);
     void settingsChanged();
     void updateAfterLabel();
     void updateBeforeLabel();
@@ -200,14 +191,7 @@ private:
 
     // Decodes of the original: the smaller copies of an older one are dropped.
     int originalGeneration_ = 0;
-    // Loads: the generation of the newest one; pool jobs of older ones skip their work.
-    int loadGeneration_ = 0;
-    std::shared_ptr<std::atomic<int>> newestLoad_;
-    bool isLoadScheduled_ = false;
     bool hasBeenShown_ = false;
-    PreviewMaker previewMaker_;
-    std::optional<uti::UTType> shownType_;
-    ImageConverter::Configuration shownConfiguration_;
 
     CompareLabel* beforeLabel_;
     CompareLabel* afterLabel_;

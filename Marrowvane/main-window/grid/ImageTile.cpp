@@ -5,6 +5,7 @@
 #include "Marrowvane/main-window/grid/ResolutionView.h"
 #include "Marrowvane/resources/Theme.h"
 #include "Marrowvane/main-window/grid/TileWork.h"
+#include "Marrowvane/model/PreviewService.h"
 #include "Marrowvane/model/ViewModel.h"
 #include "platform/appkit/LinkPointerStyle.h"
 #include "platform/appkit/Workspace.h"
@@ -14,12 +15,10 @@
 #include "platform/ui/TextStyle.h"
 
 #include <QContextMenuEvent>
-#include <QFutureWatcher>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QVBoxLayout>
-#include <QtConcurrent>
 
 #include <algorithm>
 
@@ -47,16 +46,12 @@ ImageTile::ImageTile(ImageFile file, bool isHovering, ViewModel& viewModel, Tile
     outline_->setAttribute(Qt::WA_TransparentForMouseEvents);
     outline_->installEventFilter(this);
 
-    connect(&viewModel_, &ViewModel::fileTypeChanged, this, [this] { loadPreview(false); });
-    for (auto changed : {&ViewModel::resizeModeChanged, &ViewModel::maxSizeChanged, &ViewModel::customMaxSizeChanged,
-                         &ViewModel::qualityChanged, &ViewModel::shouldIncludeExifChanged})
-        connect(&viewModel_, changed, this, &ImageTile::configurationChanged);
+    connect(&viewModel_, &ViewModel::conversionSettingsChanged, this, &ImageTile::configurationChanged);
     showFigures();
 }
 
-ImageTile::~ImageTile() {
-    gone_->store(true);
-}
+// The service drops this tile's requests when it is destroyed.
+ImageTile::~ImageTile() = default;
 
 void ImageTile::makeStrip() {
     strip_->installEventFilter(this);
@@ -101,55 +96,26 @@ void ImageTile::showFigures() {
 void ImageTile::configurationChanged() {
     // The pixel size follows at once; the byte size waits for the conversion.
     showFigures();
-    if (runConfiguration_ && !(*runConfiguration_ == viewModel_.converterConfiguration()))
-        loadPreview(true);
+    if (isPreviewRequested_)
+        loadPreview();
 }
 
 void ImageTile::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
-    if (!runConfiguration_)
-        loadPreview(true);
+    if (!std::exchange(isPreviewRequested_, true))
+        loadPreview();
 }
 
-void ImageTile::loadPreview(bool replacesConfigurationRun) {
-    const uti::UTType type = viewModel_.fileType();
-    const ImageConverter::Configuration configuration = viewModel_.converterConfiguration();
-    const int run = ++latestRun_;
-    auto cancelled = std::make_shared<std::atomic<bool>>(false);
-    if (replacesConfigurationRun) {
-        if (configurationRunCancelled_)
-            configurationRunCancelled_->store(true);
-        configurationRunCancelled_ = cancelled;
-        runConfiguration_ = configuration;
-    }
-    auto convert = [file = file_, type, configuration, make = work_.previewMaker(), cancelled,
-                    gone = gone_]() -> std::optional<ImageFile::Preview> {
-        if (cancelled->load() || gone->load())
-            return std::nullopt;
-        try {
-            return make(file, type, configuration);
-        } catch (...) {
-            // A file that cannot be converted simply has no figure after conversion.
-            return std::nullopt;
-        }
-    };
-    auto* watcher = new QFutureWatcher<std::optional<ImageFile::Preview>>(this);
-    connect(watcher, &QFutureWatcherBase::finished, this, [this, watcher, run, cancelled] {
-        watcher->deleteLater();
-        if (cancelled->load())
-            return;
-        previewFinished(run, watcher->future().resultCount() > 0 ? watcher->result() : std::nullopt);
-    });
-    watcher->setFuture(
-        QtConcurrent::task(std::move(convert)).onThreadPool(work_.previews()).withPriority(priority_).spawn());
-}
-
-void ImageTile::previewFinished(int run, std::optional<ImageFile::Preview> preview) {
-    // A run that a newer one has superseded stores nothing.
-    if (run != latestRun_)
-        return;
-    preview_ = std::move(preview);
-    showFigures();
+void ImageTile::loadPreview() {
+    // The figures of the last preview stay until the new one arrives; a failed
+    // conversion leaves the tile without a figure after conversion.
+    viewModel_.previews().request(
+        *this, file_,
+        [this](PreviewService::Result result) {
+            preview_ = std::move(result.preview);
+            showFigures();
+        },
+        {PreviewService::Lane::grid, priority_, {}});
 }
 
 // --- Pointer and keyboard ----------------------------------------------------------------

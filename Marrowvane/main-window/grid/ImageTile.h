@@ -6,8 +6,6 @@
 
 #include <QWidget>
 
-#include <atomic>
-#include <memory>
 #include <optional>
 
 class FileSizeView;
@@ -24,10 +22,11 @@ class ViewModel;
 // the tile has keyboard focus). A click, Space or Return opens the compare view; the
 // context menu shows the file in the file manager or removes it from the list.
 //
-// The byte size after conversion comes from a preview conversion, run when the tile
-// is first shown, again when the conversion options change (cancelling the run those
-// options replace) and when the output type changes; only the newest run stores its
-// result. The pixel size after conversion is predicted from the settings at once.
+// The byte size after conversion comes from a preview conversion of the model's
+// PreviewService, asked for when the tile is first shown and again when the
+// conversion settings change; only the newest request's result is stored, and a
+// request superseded before its conversion starts never runs. The pixel size after
+// conversion is predicted from the settings at once.
 class ImageTile : public QWidget {
     Q_OBJECT
 public:
@@ -71,8 +70,7 @@ private:
     void makeStrip();
     void open();
     void configurationChanged();
-    void loadPreview(bool replacesConfigurationRun);
-    void previewFinished(int run, std::optional<ImageFile::Preview> preview);
+    void loadPreview();
     void showFigures();
     void elideName();
     void paintStrip(QWidget& strip);
@@ -85,12 +83,7 @@ private:
     int priority_;
     std::optional<ImageFile::Preview> preview_;
 
-    // The options the last configuration run was started with, and its cancel flag.
-    std::optional<ImageConverter::Configuration> runConfiguration_;
-    std::shared_ptr<std::atomic<bool>> configurationRunCancelled_;
-    // Set when the tile goes away: no run of it that has not started does any work.
-    std::shared_ptr<std::atomic<bool>> gone_ = std::make_shared<std::atomic<bool>>(false);
-    int latestRun_ = 0;
+    bool isPreviewRequested_ = false;
     bool pressed_ = false;
 
     PreviewImage* thumbnail_;

@@ -9,6 +9,7 @@
 #include "Marrowvane/main-window/compare/CompareLabel.h"
 #include "Marrowvane/main-window/compare/CompareView.h"
 #include "Marrowvane/main-window/compare/ZoomBadge.h"
+#include "Marrowvane/model/PreviewService.h"
 #include "platform/appkit/ByteCountFormatter.h"
 #include "platform/appkit/HapticFeedbackPerformer.h"
 
@@ -23,6 +24,7 @@
 
 #include <atomic>
 #include <fstream>
+#include <mutex>
 
 namespace {
 
@@ -91,14 +93,20 @@ protected:
         model->setFileType(uti::UTType::png());
         model->setResizeMode(ResizeMode::original);
     }
+    void TearDown() override {
+        view.reset();
+        // Makers held by a test finish before the test's state goes.
+        PreviewService::waitForDone();
+        ModelTest::TearDown();
+    }
 
     // A view of an image of `imageSize` in an area of `areaSize`, shown, with previews
     // from `maker` (a solid blue PNG of the same size unless given).
-    CompareView& makeView(QSize imageSize, QSize areaSize, CompareView::PreviewMaker maker = {},
+    CompareView& makeView(QSize imageSize, QSize areaSize, PreviewService::PreviewMaker maker = {},
                           const std::string& name = "photo.png") {
         const std::filesystem::path path = makeImage(name, imageSize.width(), imageSize.height());
         view = std::make_unique<CompareView>(ImageFile(path), *model, HapticFeedbackManager(haptics));
-        view->setPreviewMaker(maker ? maker : solidPreview(Qt::blue));
+        model->previews().setPreviewMaker(maker ? maker : solidPreview(Qt::blue));
         view->resize(areaSize);
         QSignalSpy loaded(view.get(), &CompareView::previewLoaded);
         view->show();
@@ -107,7 +115,7 @@ protected:
         return *view;
     }
 
-    static CompareView::PreviewMaker solidPreview(QColor color) {
+    static PreviewService::PreviewMaker solidPreview(QColor color) {
         return [color](const ImageFile& file, const uti::UTType& type, const ImageConverter::Configuration&) {
             const QSize size(int(file.dimensions.width), int(file.dimensions.height));
             QByteArray data = pngBytes(size, color);
@@ -168,7 +176,7 @@ TEST_F(CompareViewTest, OriginalLeftOfDividerConvertedRightOfIt) {
         red.save(QString::fromStdString(path.string()), "PNG");
     }
     view = std::make_unique<CompareView>(ImageFile(path), *model);
-    view->setPreviewMaker(solidPreview(Qt::blue));
+    model->previews().setPreviewMaker(solidPreview(Qt::blue));
     view->resize(400, 300);
     QSignalSpy loaded(view.get(), &CompareView::previewLoaded);
     view->show();
@@ -261,7 +269,7 @@ TEST_F(CompareViewTest, WheelZoomsOverTheViewAndScrollsTheGridBesideIt) {
     grid->setGeometry(0, 0, 400, 600);
     const std::filesystem::path path = makeImage("photo.png", 400, 300);
     auto* v = new CompareView(ImageFile(path), *model, HapticFeedbackManager(), &window);
-    v->setPreviewMaker(solidPreview(Qt::blue));
+    model->previews().setPreviewMaker(solidPreview(Qt::blue));
     v->setGeometry(0, 0, 400, 300);
     window.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
@@ -314,7 +322,7 @@ TEST_F(CompareViewTest, KeysDoNothingWhileAnotherControlHasFocus) {
     other->setFocusPolicy(Qt::StrongFocus);
     const std::filesystem::path path = makeImage("photo.png", 80, 60);
     auto* v = new CompareView(ImageFile(path), *model, HapticFeedbackManager(), &window);
-    v->setPreviewMaker(solidPreview(Qt::blue));
+    model->previews().setPreviewMaker(solidPreview(Qt::blue));
     v->resize(200, 150);
     window.show();
     other->setFocus();
@@ -326,7 +334,7 @@ TEST_F(CompareViewTest, ArrowKeysStepThroughTheFilesAfterTheHandlerReturns) {
     importURLsAndWait({makeImage("a.png", 40, 30), makeImage("b.png", 40, 30), makeImage("c.png", 40, 30)});
     const std::vector<ImageFile> files = model->files();
     view = std::make_unique<CompareView>(files[0], *model);
-    view->setPreviewMaker(solidPreview(Qt::blue));
+    model->previews().setPreviewMaker(solidPreview(Qt::blue));
     view->resize(200, 150);
     view->show();
     QTest::keyClick(view.get(), Qt::Key_Left);
@@ -502,7 +510,7 @@ TEST_F(CompareViewTest, RealPreviewShowsItsBytes) {
 TEST_F(CompareViewTest, FailedConversionHidesTheLayerAndCountsZero) {
     CompareView& v = makeView({80, 60}, {400, 300}, solidPreview(Qt::blue));
     ASSERT_TRUE(v.showsConvertedLayer());
-    v.setPreviewMaker([](const ImageFile&, const uti::UTType&, const ImageConverter::Configuration&)
+    model->previews().setPreviewMaker([](const ImageFile&, const uti::UTType&, const ImageConverter::Configuration&)
                           -> ImageFile::Preview { throw std::runtime_error("cannot convert"); });
     QSignalSpy loaded(&v, &CompareView::previewLoaded);
     model->setQuality(0.3);
@@ -527,7 +535,7 @@ TEST_F(CompareViewTest, UndecodableOriginalLeavesLabelsAndInputWorking) {
     const std::filesystem::path path = root / "broken.png";
     std::ofstream(path) << "not an image";
     view = std::make_unique<CompareView>(ImageFile(path, 12, {640, 480}), *model);
-    view->setPreviewMaker(solidPreview(Qt::blue));
+    model->previews().setPreviewMaker(solidPreview(Qt::blue));
     view->resize(400, 300);
     view->show();
     EXPECT_FALSE(view->hasOriginalImage());
@@ -538,33 +546,44 @@ TEST_F(CompareViewTest, UndecodableOriginalLeavesLabelsAndInputWorking) {
     EXPECT_EQ(view->offset(), QPointF(0, 0));
 }
 
-TEST_F(CompareViewTest, OnlyTheNewestLoadApplies) {
+TEST_F(CompareViewTest, OnlyTheNewestLoadAppliesAndLoadsSupersededMeanwhileNeverStart) {
     QSemaphore firstMayFinish;
-    std::atomic<int> calls = 0;
-    std::atomic<bool> firstReturned = false;
+    std::vector<double> qualities; // of the conversions started, in order
+    std::mutex mutex;
     CompareView& v = makeView({80, 60}, {400, 300});
-    v.setPreviewMaker([&](const ImageFile& file, const uti::UTType& type, const ImageConverter::Configuration&) {
-        const int call = ++calls;
-        if (call == 1)
+    model->previews().setPreviewMaker([&](const ImageFile& file, const uti::UTType& type,
+                                          const ImageConverter::Configuration& options) {
+        bool isFirst;
+        {
+            std::lock_guard lock(mutex);
+            qualities.push_back(options.quality.value_or(0));
+            isFirst = qualities.size() == 1;
+        }
+        if (isFirst)
             firstMayFinish.acquire(); // the older, slower load
-        QByteArray data = pngBytes({80, 60}, call == 1 ? Qt::red : Qt::green);
-        ImageFile::Preview preview(file, data, call == 1 ? 111 : 222, file.dimensions, type);
-        if (call == 1)
-            firstReturned = true;
-        return preview;
+        QByteArray data = pngBytes({80, 60}, isFirst ? Qt::red : Qt::green);
+        return ImageFile::Preview(file, data, isFirst ? 111 : 222, file.dimensions, type);
     });
+    auto started = [&] {
+        std::lock_guard lock(mutex);
+        return qualities.size();
+    };
     QSignalSpy loaded(&v, &CompareView::previewLoaded);
-    v.loadPreview();
-    ASSERT_TRUE(runEventLoopUntil([&] { return calls == 1; }));
-    v.loadPreview();
-    ASSERT_TRUE(loaded.wait(20000));
-    EXPECT_EQ(v.preview()->size, 222);
+    model->setQuality(0.3);
+    ASSERT_TRUE(runEventLoopUntil([&] { return started() == 1; }));
+    // Each in a step of its own, while the first conversion runs.
+    for (double quality : {0.4, 0.5, 0.6}) {
+        model->setQuality(quality);
+        QCoreApplication::processEvents();
+    }
     firstMayFinish.release();
-    ASSERT_TRUE(runEventLoopUntil([&] { return firstReturned.load(); }));
-    QTest::qWait(100); // its result's queued delivery
-    QCoreApplication::processEvents();
+    ASSERT_TRUE(loaded.wait(20000));
     EXPECT_EQ(v.preview()->size, 222) << "the older load's result is dropped";
+    PreviewService::waitForDone();
+    QCoreApplication::processEvents();
     EXPECT_EQ(loaded.count(), 1);
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(qualities, (std::vector<double>{0.3, 0.6}));
 }
 
 TEST_F(CompareViewTest, AnotherFileHidesTheLayerUntilItsPreviewArrives) {
@@ -574,7 +593,7 @@ TEST_F(CompareViewTest, AnotherFileHidesTheLayerUntilItsPreviewArrives) {
     v.setScale(3, std::nullopt);
 
     QSemaphore mayFinish;
-    v.setPreviewMaker([&](const ImageFile& file, const uti::UTType& type, const ImageConverter::Configuration&) {
+    model->previews().setPreviewMaker([&](const ImageFile& file, const uti::UTType& type, const ImageConverter::Configuration&) {
         mayFinish.acquire();
         QByteArray data = pngBytes({60, 80}, Qt::green);
         return ImageFile::Preview(file, data, data.size(), file.dimensions, type);

@@ -6,6 +6,7 @@
 #include "Marrowvane/main-window/grid/PreviewImage.h"
 #include "Marrowvane/main-window/grid/ResolutionView.h"
 #include "Marrowvane/main-window/grid/TileWork.h"
+#include "Marrowvane/model/PreviewService.h"
 #include "platform/appkit/RecordingWorkspace.h"
 #include "support/RowName.h"
 
@@ -29,7 +30,7 @@ namespace {
 // (the quality, or the output type) to be released and yields a size of quality x 1000.
 class GatedPreviews {
 public:
-    TileWork::PreviewMaker maker() {
+    PreviewService::PreviewMaker maker() {
         return [this](const ImageFile& file, const uti::UTType& type, const ImageConverter::Configuration& options) {
             const std::string key = keyOf(type, options);
             std::unique_lock lock(mutex_);
@@ -75,11 +76,15 @@ protected:
         model->setFileType(uti::UTType::jpeg());
         model->setQuality(0.1);
         work = std::make_unique<TileWork>();
-        work->previews().setMaxThreadCount(8);
+        // Held conversions must not keep the newest one from starting.
+        PreviewService::pool(PreviewService::Lane::grid).setMaxThreadCount(8);
     }
     void TearDown() override {
         tile.reset();
         gates.releaseAll();
+        // The held conversions use the gates: they end before the fixture does.
+        TileWork::waitForDone();
+        PreviewService::pool(PreviewService::Lane::grid).setMaxThreadCount(previewThreads);
         work.reset();
         ModelTest::TearDown();
     }
@@ -98,7 +103,7 @@ protected:
 
     // Lets every conversion finish and report back.
     void settle() {
-        work->waitForDone();
+        TileWork::waitForDone();
         for (int i = 0; i < 10; ++i)
             QCoreApplication::processEvents();
     }
@@ -107,49 +112,95 @@ protected:
         return tile->preview() ? std::optional<qint64>(tile->preview()->size) : std::nullopt;
     }
 
+    const int previewThreads = PreviewService::pool(PreviewService::Lane::grid).maxThreadCount();
     GatedPreviews gates;
     std::unique_ptr<TileWork> work;
     std::unique_ptr<ImageTile> tile;
 };
 
-TEST_F(ImageTileTest, OnlyTheLastQualityChosenReachesTheTileWhateverOrderTheRunsFinishIn) {
-    work->setPreviewMaker(gates.maker());
+TEST_F(ImageTileTest, OnlyTheLastQualityChosenReachesTheTileAndTheOnesBetweenNeverConvert) {
+    model->previews().setPreviewMaker(gates.maker());
     showTile(photo());
-    for (double quality : {0.3, 0.5, 0.7})
-        model->setQuality(quality);
     const std::string jpeg = uti::UTType::jpeg().identifier();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.hasStarted(jpeg + "@10"); }, 20000));
+    for (double quality : {0.3, 0.5, 0.7}) {
+        model->setQuality(quality);
+        QCoreApplication::processEvents();
+    }
+    // The first run ends after the newer choices: its result is dropped.
+    gates.release(jpeg + "@10");
     ASSERT_TRUE(QTest::qWaitFor([&] { return gates.hasStarted(jpeg + "@70"); }, 20000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(previewSize(), std::nullopt);
 
     gates.release(jpeg + "@70");
     ASSERT_TRUE(runEventLoopUntil([&] { return previewSize() == 700; }));
     EXPECT_EQ(tile->fileSizeView().newText(), FileSizeView::sizeText(700, QLocale()));
-    // The earlier runs finish later and change nothing.
-    gates.releaseAll();
     settle();
+    EXPECT_FALSE(gates.hasStarted(jpeg + "@30"));
+    EXPECT_FALSE(gates.hasStarted(jpeg + "@50"));
     EXPECT_EQ(previewSize(), 700);
 }
 
 TEST_F(ImageTileTest, ChangingOnlyTheOutputTypeStartsAFreshConversionAndTheNewestTypeWins) {
-    work->setPreviewMaker(gates.maker());
+    model->previews().setPreviewMaker(gates.maker());
     showTile(photo());
     const std::string first = GatedPreviews::keyOf(uti::UTType::jpeg(), model->converterConfiguration());
     gates.release(first);
     ASSERT_TRUE(runEventLoopUntil([&] { return previewSize() == 100; }));
 
+    // Two types in one step: the first is superseded before its conversion could start.
     model->setFileType(uti::UTType::png());
     model->setFileType(uti::UTType::heic());
     const std::string png = GatedPreviews::keyOf(uti::UTType::png(), model->converterConfiguration());
     const std::string heic = GatedPreviews::keyOf(uti::UTType::heic(), model->converterConfiguration());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.hasStarted(png) && gates.hasStarted(heic); }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.hasStarted(heic); }, 20000));
     gates.release(heic);
     ASSERT_TRUE(runEventLoopUntil([&] { return tile->preview()->type == uti::UTType::heic(); }));
-    gates.release(png);
     settle();
+    EXPECT_FALSE(gates.hasStarted(png));
     EXPECT_EQ(tile->preview()->type, uti::UTType::heic());
 }
 
+TEST_F(ImageTileTest, TypesChosenWhileAConversionRunsStartOnlyTheNewestOnceAndItsResultWins) {
+    model->previews().setPreviewMaker(gates.maker());
+    showTile(photo());
+    const std::string jpeg = GatedPreviews::keyOf(uti::UTType::jpeg(), model->converterConfiguration());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.hasStarted(jpeg); }, 20000));
+
+    // Separate steps, each while the first conversion is still running, with threads to spare.
+    for (const uti::UTType& type : {uti::UTType::png(), uti::UTType::heic(), uti::UTType::tiff()}) {
+        model->setFileType(type);
+        QTest::qWait(20);
+    }
+    EXPECT_EQ(model->previews().conversionsStarted(), 1) << "nothing starts beside the running conversion";
+    gates.release(jpeg);
+    const std::string tiff = GatedPreviews::keyOf(uti::UTType::tiff(), model->converterConfiguration());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.hasStarted(tiff); }, 20000));
+    gates.releaseAll();
+    settle();
+    EXPECT_EQ(model->previews().conversionsStarted(), 2) << "the first conversion, then the newest request";
+    EXPECT_EQ(tile->preview()->type, uti::UTType::tiff()) << "the first conversion's later result is dropped";
+}
+
+TEST_F(ImageTileTest, ATypeThatMovesTheSizePresetMakesOneConversion) {
+    model->previews().setPreviewMaker(gates.maker());
+    showTile(photo());
+    gates.release(GatedPreviews::keyOf(uti::UTType::jpeg(), model->converterConfiguration()));
+    ASSERT_TRUE(runEventLoopUntil([&] { return previewSize() == 100; }));
+    const int before = model->previews().conversionsStarted();
+
+    model->setFileType(uti::UTType::jpeg(), uti::UTType::ico());
+    const std::string ico = GatedPreviews::keyOf(uti::UTType::ico(), model->converterConfiguration());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.hasStarted(ico); }, 20000));
+    gates.releaseAll();
+    settle();
+    EXPECT_EQ(model->previews().conversionsStarted() - before, 1);
+    EXPECT_EQ(tile->preview()->type, uti::UTType::ico());
+}
+
 TEST_F(ImageTileTest, ASmallerSizePresetChangesThePixelSizeAtOnceWhileTheByteSizeWaits) {
-    work->setPreviewMaker(gates.maker());
+    model->previews().setPreviewMaker(gates.maker());
     model->setResizeMode(ResizeMode::original);
     showTile(photo({4000, 3000}));
     gates.release(GatedPreviews::keyOf(uti::UTType::jpeg(), model->converterConfiguration()));
@@ -163,7 +214,7 @@ TEST_F(ImageTileTest, ASmallerSizePresetChangesThePixelSizeAtOnceWhileTheByteSiz
 }
 
 TEST_F(ImageTileTest, AFailedConversionLeavesTheTileWithoutAFigureAfterConversion) {
-    work->setPreviewMaker([](const ImageFile&, const uti::UTType&, const ImageConverter::Configuration&)
+    model->previews().setPreviewMaker([](const ImageFile&, const uti::UTType&, const ImageConverter::Configuration&)
                               -> ImageFile::Preview { throw std::runtime_error("unreadable"); });
     showTile(photo());
     settle();
