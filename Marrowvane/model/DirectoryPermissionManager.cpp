@@ -7,9 +7,9 @@
 #include "platform/bookmarks/Bookmarks.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/foundation/FileURL.h"
+#include "platform/foundation/PathText.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 
 namespace {
@@ -39,7 +39,7 @@ template <class Step> bool succeedsForEvery(const std::set<std::filesystem::path
 appkit::OpenPanelRequest accessRequest(const std::filesystem::path& directory) {
     appkit::OpenPanelRequest request = appkit::OpenPanelRequest::oneFolder(
         QCoreApplication::translate("DirectoryPermissionManager", "Grant access to save converted images to:\n%1")
-            .arg(QFile::decodeName(QByteArray::fromStdString(directory.native()))),
+            .arg(foundation::pathText(directory)),
         QCoreApplication::translate("DirectoryPermissionManager", "Grant Access"));
     request.canCreateDirectories = false;
     request.directoryURL = directory;

@@ -2,8 +2,8 @@
 
 #include "platform/appkit/ByteCountFormatter.h"
 #include "platform/appkit/DateFormatter.h"
+#include "platform/foundation/PathText.h"
 
-#include <QFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -14,7 +14,7 @@ namespace {
 constexpr std::size_t kNamesListed = 5;
 
 QString fileName(const std::filesystem::path& url) {
-    return QFile::decodeName(url.filename().native().c_str());
+    return foundation::pathText(url.filename());
 }
 
 } // namespace

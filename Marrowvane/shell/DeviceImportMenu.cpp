@@ -4,6 +4,7 @@
 #include "platform/appkit/ItemProvider.h"
 #include "platform/appkit/MountedDevices.h"
 #include "platform/appkit/OpenPanelPresenter.h"
+#include "platform/foundation/PathText.h"
 
 #include <QAction>
 #include <QIcon>
@@ -36,7 +37,7 @@ void DeviceImportMenu::refresh() {
     const std::vector<appkit::MountedDevice> devices = listDevices_();
     for (const appkit::MountedDevice& device : devices) {
         QAction* action = menu_->addAction(iconOf(device.kind), device.name);
-        action->setToolTip(QString::fromStdString(device.folder.string()));
+        action->setToolTip(foundation::pathText(device.folder));
         connect(action, &QAction::triggered, this, [this, device] { importFromDevice(device); });
     }
     if (devices.empty()) menu_->addAction(tr("No Devices Found"))->setEnabled(false);

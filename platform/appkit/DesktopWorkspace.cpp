@@ -1,11 +1,11 @@
 #include "platform/appkit/DesktopWorkspace.h"
+#include "platform/foundation/FileURL.h"
 
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
-#include <QFile>
 #include <QStringList>
 #include <QUrl>
 
@@ -15,8 +15,10 @@ namespace appkit {
 namespace {
 
 QUrl fileURL(const std::filesystem::path& path) {
-    // decodeName keeps names that are not valid UTF-8 as the file system spells them.
-    return QUrl::fromLocalFile(QFile::decodeName(path.native().c_str()));
+    // Built from the percent-encoded text, which keeps every byte of a name that is
+    // not valid UTF-8; a QString of the path would not. Written without a folder's
+    // trailing "/", so the disk is not asked.
+    return QUrl::fromEncoded(QByteArray::fromStdString(foundation::absoluteURLString(path, false)), QUrl::StrictMode);
 }
 
 void openParentFolders(const std::vector<std::filesystem::path>& urls) {

@@ -1,6 +1,7 @@
 #include "platform/appkit/ItemProvider.h"
 
 #include "platform/foundation/FileURL.h"
+#include "platform/foundation/PathText.h"
 
 #include <QCoreApplication>
 #include <QMetaObject>
@@ -49,7 +50,7 @@ std::vector<std::string> urlTextsOfGnomeCopiedFiles(const QByteArray& bytes) {
 }
 
 QString fileNameOf(const std::filesystem::path& path) {
-    return QString::fromStdString(path.filename().string());
+    return foundation::pathText(path.filename());
 }
 
 template <class Handler, class Value> void deliver(QObject* context, Handler handler, Value value) {

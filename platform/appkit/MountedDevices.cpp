@@ -1,4 +1,5 @@
 #include "platform/appkit/MountedDevices.h"
+#include "platform/foundation/PathText.h"
 
 #include <QDBusArgument>
 #include <QDBusConnection>
@@ -77,7 +78,7 @@ std::optional<std::vector<MountedDevice>> udisksDevices() {
         const QString name = nameOfBlock(properties);
         for (const QByteArray& point : points) {
             const fs::path folder(point.toStdString());
-            devices.push_back({name.isEmpty() ? QString::fromStdString(folder.filename().string()) : name, folder,
+            devices.push_back({name.isEmpty() ? foundation::pathText(folder.filename()) : name, folder,
                                MountedDevice::Kind::removableMedia});
         }
     }
@@ -116,7 +117,7 @@ std::vector<MountedDevice> mediaMounts(const MountedDevices::Sources& sources) {
         const fs::path folder(unescapedMountField(fields[1]).toStdString());
         if (std::any_of(sources.mediaRoots.begin(), sources.mediaRoots.end(),
                         [&](const fs::path& root) { return liesBelow(folder, root); }))
-            devices.push_back({QString::fromStdString(folder.filename().string()), folder,
+            devices.push_back({foundation::pathText(folder.filename()), folder,
                                MountedDevice::Kind::removableMedia});
     }
     return devices;
@@ -142,7 +143,7 @@ std::vector<MountedDevice> gvfsDevices(const MountedDevices::Sources& sources) {
 } // namespace
 
 std::optional<MountedDevice> MountedDevices::deviceOfGvfsMount(const fs::path& mount) {
-    const QString name = QString::fromStdString(mount.filename().string());
+    const QString name = foundation::pathText(mount.filename());
     const qsizetype colon = name.indexOf(QLatin1Char(':'));
     if (colon <= 0) return std::nullopt;
     const QString scheme = name.left(colon);

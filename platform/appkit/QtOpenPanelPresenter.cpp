@@ -1,6 +1,7 @@
 #include "platform/appkit/QtOpenPanelPresenter.h"
 
 #include "platform/appkit/DarkAppearance.h"
+#include "platform/foundation/PathText.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -22,7 +23,7 @@ namespace appkit {
 namespace {
 
 QString qtPath(const std::filesystem::path& path) {
-    return QFile::decodeName(QByteArray::fromStdString(path.native()));
+    return foundation::pathText(path);
 }
 
 std::filesystem::path stdPath(const QString& path) {

@@ -15,6 +15,9 @@
 #include <cctype>
 #include <string>
 
+#include <fcntl.h>
+#include <unistd.h>
+
 namespace webp {
 namespace {
 
@@ -24,6 +27,20 @@ constexpr int defaultDelayMilliseconds = 100;
 // Sources declaring more pixels (all frames together) are refused before any pixel is
 // decoded, so a decompression bomb cannot exhaust memory: 2^29, ~2 GB of RGBA.
 constexpr std::uint64_t maxSourcePixelCount = std::uint64_t{1} << 29;
+
+// Opened by descriptor: a QFile's name is a QString, which cannot hold a file name
+// that is not valid UTF-8.
+bool openForReading(QFile& file, const std::filesystem::path& url) {
+    const int descriptor = ::open(url.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return false;
+    }
+    if (!file.open(descriptor, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(descriptor);
+        return false;
+    }
+    return true;
+}
 
 std::shared_ptr<VipsImage> share(VipsImage* image) {
     return std::shared_ptr<VipsImage>(image, [](VipsImage* i) { g_object_unref(i); });
@@ -53,8 +70,8 @@ VipsImageRef load(const std::filesystem::path& url, const QByteArray* restored, 
 // The file's bytes when it is a JPEG whose missing end marker the image service
 // restores (all of it there), so this route reads it as every other does.
 std::shared_ptr<const QByteArray> restoredJPEG(const std::filesystem::path& url) {
-    QFile file(QString::fromStdString(url.string()));
-    if (!file.open(QIODevice::ReadOnly) || file.peek(2) != QByteArray("\xff\xd8", 2)) {
+    QFile file;
+    if (!openForReading(file, url) || file.peek(2) != QByteArray("\xff\xd8", 2)) {
         return nullptr;
     }
     if (!file.seek(file.size() - 2) || file.read(2) == QByteArray("\xff\xd9", 2) || !file.seek(0)) {
@@ -68,8 +85,8 @@ std::shared_ptr<const QByteArray> restoredJPEG(const std::filesystem::path& url)
 // The frame count of a GIF holding more frames than libvips decoded (`pageCount`);
 // nothing for every other file. An animation is never cut short without a word.
 std::optional<int> framesBeyondDecoder(const std::filesystem::path& url, int pageCount) {
-    QFile file(QString::fromStdString(url.string()));
-    if (!file.open(QIODevice::ReadOnly) || !file.peek(4).startsWith("GIF8")) {
+    QFile file;
+    if (!openForReading(file, url) || !file.peek(4).startsWith("GIF8")) {
         return std::nullopt;
     }
     const std::optional<int> frames = gifFrameCount(file.readAll());

@@ -50,6 +50,12 @@ TEST_F(DesktopWorkspaceTest, OpensAFolderAsAFileURL) {
     EXPECT_EQ(receiver.received[0], QUrl::fromLocalFile("/tmp/photos dir"));
 }
 
+TEST_F(DesktopWorkspaceTest, AFolderWhoseNameIsNotUTF8OpensByItsOwnBytes) {
+    EXPECT_TRUE(workspace.open(std::string("/tmp/caf\xe9 photos")));
+    ASSERT_EQ(receiver.received.size(), 1u);
+    EXPECT_EQ(receiver.received[0].toEncoded(), QByteArray("file:///tmp/caf%E9%20photos"));
+}
+
 TEST_F(DesktopWorkspaceTest, WithoutAFileManagerOnTheBusRevealOpensEachParentFolderOnce) {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (bus.isConnected() && bus.interface()->isServiceRegistered("org.freedesktop.FileManager1")) {

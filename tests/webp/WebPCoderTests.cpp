@@ -279,11 +279,14 @@ std::string gifAnimation(int frames) {
 }
 
 TEST_F(WebPCoderTest, AnAnimationLongerThanTheDecoderReadsFailsAndSaysWhy) {
-    const fs::path longest = folder / "5000-frames.gif";
-    std::ofstream(longest, std::ios::binary) << gifAnimation(5000);
-    std::string failure;
-    EXPECT_FALSE(WebPCoder::shared().encode(webp::Image(longest), {}, &failure));
-    EXPECT_EQ(failure, "the GIF has 5000 frames; only the first 4097 can be read");
+    // Also under a name whose bytes are not UTF-8, which the frame count still reads.
+    for (const std::string name : {"5000-frames.gif", "5000-frames-caf\xe9.gif"}) {
+        const fs::path longest = folder / name;
+        std::ofstream(longest, std::ios::binary) << gifAnimation(5000);
+        std::string failure;
+        EXPECT_FALSE(WebPCoder::shared().encode(webp::Image(longest), {}, &failure)) << name;
+        EXPECT_EQ(failure, "the GIF has 5000 frames; only the first 4097 can be read") << name;
+    }
 
     const fs::path shorter = folder / "5-frames.gif";
     std::ofstream(shorter, std::ios::binary) << gifAnimation(5);

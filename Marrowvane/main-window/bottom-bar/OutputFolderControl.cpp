@@ -12,6 +12,7 @@
 #include "platform/ui/StrokeStyle.h"
 #include "platform/ui/SymbolImage.h"
 #include "platform/ui/TextStyle.h"
+#include "platform/foundation/PathText.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -93,7 +94,7 @@ QString OutputFolderControl::folderName() const {
         return {};
     const std::filesystem::path url = destination.url;
     const std::filesystem::path name = url.has_filename() ? url.filename() : url.parent_path().filename();
-    return QString::fromStdString(name.empty() ? url.string() : name.string());
+    return foundation::pathText(name.empty() ? url : name);
 }
 
 int OutputFolderControl::labelIdealWidth() const {
@@ -124,7 +125,7 @@ void OutputFolderControl::refresh() {
         const QString name = folderName();
         folderButton_->setText(name);
         folderButton_->setAccessibleName(tr("Show %1 in the file manager").arg(name));
-        folderButton_->setToolTip(QString::fromStdString(viewModel_.outputDestination().url.string()));
+        folderButton_->setToolTip(foundation::pathText(viewModel_.outputDestination().url));
     }
     layoutLabel();
     updateGeometry();

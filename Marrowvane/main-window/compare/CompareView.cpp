@@ -11,6 +11,7 @@
 #include "Marrowvane/main-window/compare/ZoomBadge.h"
 #include "platform/ui/AnimatedValue.h"
 #include "platform/ui/ContinuousRoundedRect.h"
+#include "platform/foundation/PathText.h"
 
 #include <QApplication>
 #include <QFile>
@@ -38,9 +39,9 @@ constexpr int kCopiesPriority = 1;
 
 ui::AnimationCurve zoomSpring() { return ui::AnimationCurve::spring(0.5, 0.85); }
 
-QString fileName(const std::filesystem::path& url) { return QFile::decodeName(url.filename().native().c_str()); }
+QString fileName(const std::filesystem::path& url) { return foundation::pathText(url.filename()); }
 
-QString baseName(const std::filesystem::path& url) { return QFile::decodeName(url.filename().stem().native().c_str()); }
+QString baseName(const std::filesystem::path& url) { return foundation::pathText(url.filename().stem()); }
 
 double finiteOrZero(double value) { return std::isfinite(value) ? value : 0; }
 

@@ -13,6 +13,7 @@
 #include "platform/ui/StrokeStyle.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/TextStyle.h"
+#include "platform/foundation/PathText.h"
 
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -73,7 +74,7 @@ void ImageTile::makeStrip() {
 }
 
 QString ImageTile::displayedName() const {
-    return QString::fromStdString(file_.url.filename().string());
+    return foundation::pathText(file_.url.filename());
 }
 
 void ImageTile::setHovering(bool hovering) {
