@@ -41,6 +41,21 @@ template <class T> T decodedSetting(const QString& settingKey, T defaultValue) {
     return wrapper ? std::move(wrapper->value) : std::move(defaultValue);
 }
 
+// The sizes the size menu offers in any of its modes.
+bool isAMenuSize(const PixelSize& size) {
+    const auto listed = [&size](const std::vector<PixelSize>& sizes) {
+        return std::find(sizes.begin(), sizes.end(), size) != sizes.end();
+    };
+    return size == PixelSize::custom() || listed(PixelSize::percentageSizes()) || listed(PixelSize::videoSizes()) ||
+           listed(PixelSize::icoSizes()) || listed(PixelSize::icnsSizes());
+}
+
+bool isWritable(const uti::UTType& type) {
+    // The image service's list is fixed for the process.
+    static const std::vector<uti::UTType> writable = ImageConverter::supportedOutputTypes();
+    return std::find(writable.begin(), writable.end(), type) != writable.end();
+}
+
 template <class T> void storeEncodedSetting(const QString& settingKey, const T& value) {
     store().setString(settingKey, CodableWrapper<T>{value}.rawValue());
 }
@@ -200,11 +215,20 @@ void ViewModel::setOutputDestination(const OutputDestination& destination) {
     storeEncodedSetting(key::outputDestination, destination);
 }
 
-PixelSize ViewModel::maxSize() const { return decodedSetting(key::maxSize, PixelSize::custom()); }
+// Each setting reads only what its control can set; anything else stored (by hand,
+// another version, a damaged file) reads as the default.
+
+PixelSize ViewModel::maxSize() const {
+    const PixelSize size = decodedSetting(key::maxSize, PixelSize::custom());
+    return isAMenuSize(size) ? size : PixelSize::custom();
+}
 
 void ViewModel::setMaxSize(const PixelSize& size) { storeEncodedSetting(key::maxSize, size); }
 
-qint64 ViewModel::customMaxSize() const { return store().integerForKey(key::customMaxSize, 1024); }
+qint64 ViewModel::customMaxSize() const {
+    const qint64 pixels = store().integerForKey(key::customMaxSize, defaultCustomMaxSize);
+    return pixels >= 1 && pixels <= maximumCustomMaxSize ? pixels : defaultCustomMaxSize;
+}
 
 void ViewModel::setCustomMaxSize(qint64 pixels) { store().setInteger(key::customMaxSize, pixels); }
 
@@ -216,13 +240,20 @@ bool ViewModel::shouldIncludeExif() const { return store().boolForKey(key::shoul
 
 void ViewModel::setShouldIncludeExif(bool value) { store().setBool(key::shouldIncludeExif, value); }
 
-double ViewModel::quality() const { return store().doubleForKey(key::quality, 0.8); }
+double ViewModel::quality() const {
+    constexpr double defaultQuality = 0.8;
+    const double quality = store().doubleForKey(key::quality, defaultQuality);
+    return quality >= 0.0 && quality <= 1.0 ? quality : defaultQuality; // NaN too
+}
 
 void ViewModel::setQuality(double quality) { store().setDouble(key::quality, quality); }
 
 uti::UTType ViewModel::fileType() const {
     const std::optional<QString> identifier = store().stringForKey(key::fileType);
-    return identifier ? ut_type::fromRawValue(*identifier) : uti::UTType::heic();
+    if (!identifier)
+        return uti::UTType::heic();
+    const uti::UTType type = ut_type::fromRawValue(*identifier);
+    return isWritable(type) ? type : uti::UTType::heic();
 }
 
 void ViewModel::setFileType(const uti::UTType& type) { store().setString(key::fileType, ut_type::rawValue(type)); }
@@ -235,11 +266,15 @@ void ViewModel::setShouldPreserveFolderStructure(bool value) {
     store().setBool(key::shouldPreserveFolderStructure, value);
 }
 
-qint64 ViewModel::numberOfConversions() const { return store().integerForKey(key::numberOfConversions, 0); }
+qint64 ViewModel::numberOfConversions() const {
+    return std::max<qint64>(0, store().integerForKey(key::numberOfConversions, 0));
+}
 
 void ViewModel::setNumberOfConversions(qint64 count) { store().setInteger(key::numberOfConversions, count); }
 
-qint64 ViewModel::numberOfFilesConverted() const { return store().integerForKey(key::numberOfFilesConverted, 0); }
+qint64 ViewModel::numberOfFilesConverted() const {
+    return std::max<qint64>(0, store().integerForKey(key::numberOfFilesConverted, 0));
+}
 
 void ViewModel::setNumberOfFilesConverted(qint64 count) { store().setInteger(key::numberOfFilesConverted, count); }
 

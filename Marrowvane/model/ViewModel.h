@@ -133,8 +133,12 @@ public:
     void setOutputDestination(const OutputDestination& destination);
     PixelSize maxSize() const;
     void setMaxSize(const PixelSize& size);
-    // The pixel length used while maxSize is the "Custom" preset.
+    // The pixel length used while maxSize is the "Custom" preset: 1 to
+    // maximumCustomMaxSize, as the custom-size field takes it.
     qint64 customMaxSize() const;
+    static constexpr qint64 defaultCustomMaxSize = 1024;
+    // No image libvips opens has an edge longer than this.
+    static constexpr qint64 maximumCustomMaxSize = 10'000'000;
     void setCustomMaxSize(qint64 pixels);
     ResizeMode resizeMode() const;
     void setResizeMode(ResizeMode mode);
@@ -142,7 +146,8 @@ public:
     void setShouldIncludeExif(bool value);
     double quality() const;
     void setQuality(double quality);
-    // HEIC when nothing is stored; JPEG when the stored identifier is unknown here.
+    // HEIC when nothing is stored or the stored type is not writable here; JPEG when
+    // the stored identifier is unknown here.
     uti::UTType fileType() const;
     // Stores the type as it is; the output type picker goes through
     // setFileType(from, to) so the size preset follows.

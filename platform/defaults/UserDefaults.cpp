@@ -3,6 +3,8 @@
 #include <QSettings>
 
 #include <cmath>
+#include <cstdio>
+#include <string>
 
 namespace defaults {
 namespace {
@@ -109,6 +111,7 @@ void UserDefaults::resetStandardForTesting(const QString& iniFilePath) {
     }
     instance->settings_->sync();
     instance->settings_ = iniSettings(iniFilePath);
+    instance->hasReportedUnwritableFile_ = false;
 }
 
 bool UserDefaults::boolForKey(const QString& key, bool defaultValue) const {
@@ -168,15 +171,27 @@ void UserDefaults::setObject(const QString& key, const QVariant& value) {
 
 void UserDefaults::removeObjectForKey(const QString& key) {
     settings_->remove(key);
-    settings_->sync();
+    writeThrough();
     emit valueChanged(key);
 }
 
 void UserDefaults::store(const QString& key, const QVariant& value) {
     settings_->setValue(key, value);
-    // Written through at once, so a crash or a second process never sees an older value.
-    settings_->sync();
+    writeThrough();
     emit valueChanged(key);
+}
+
+void UserDefaults::writeThrough() {
+    // Written at once, so a crash or a second process never sees an older value.
+    settings_->sync();
+    if (settings_->status() == QSettings::NoError || hasReportedUnwritableFile_)
+        return;
+    // The values still hold in memory: say once that they will not outlive the process.
+    hasReportedUnwritableFile_ = true;
+    const std::string line = "Settings cannot be saved to " + settings_->fileName().toStdString() +
+                             "; changes last until the application quits.\n";
+    std::fwrite(line.data(), 1, line.size(), stdout);
+    std::fflush(stdout);
 }
 
 } // namespace defaults

@@ -15,7 +15,9 @@ namespace defaults {
 // values; structured values are stored by their callers as JSON text. A read returns
 // what is stored at that moment, or the default passed to the read when the key holds
 // nothing usable; a write is stored at once and emits valueChanged(key), so every
-// place bound to one key sees the same value. Used on the main thread.
+// place bound to one key sees the same value. A file that cannot be written keeps
+// the values in memory for the process and prints one line on standard output, the
+// first time only. Used on the main thread.
 class UserDefaults : public QObject {
     Q_OBJECT
 
@@ -52,8 +54,10 @@ signals:
 private:
     explicit UserDefaults(std::unique_ptr<QSettings> settings);
     void store(const QString& key, const QVariant& value);
+    void writeThrough();
 
     std::unique_ptr<QSettings> settings_;
+    bool hasReportedUnwritableFile_ = false;
 };
 
 } // namespace defaults

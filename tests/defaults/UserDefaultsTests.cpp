@@ -5,7 +5,10 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -59,6 +62,38 @@ TEST_F(UserDefaultsTest, UnusableValuesReadAsTheDefault) {
     EXPECT_FALSE(store.boolForKey("isSoundFXEnabled", false));
     EXPECT_EQ(store.integerForKey("customMaxSize", 1024), 1024);
     EXPECT_DOUBLE_EQ(store.doubleForKey("quality", 0.8), 0.8);
+}
+
+TEST_F(UserDefaultsTest, AFileThatCannotBeWrittenKeepsTheValuesAndSaysSoOnce) {
+    struct Row { const char* name; bool needsPermissions; };
+    for (const Row row : {Row{"a folder that is a file", false}, Row{"a read-only folder", true}}) {
+        SCOPED_TRACE(row.name);
+        if (row.needsPermissions && geteuid() == 0) continue; // root writes into read-only folders
+        QTemporaryDir scratch;
+        QString path;
+        if (!row.needsPermissions) {
+            QFile file(scratch.filePath("settings"));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            path = scratch.filePath("settings/defaults.ini");
+        } else {
+            ASSERT_TRUE(QFile::setPermissions(scratch.path(), QFile::ReadOwner | QFile::ExeOwner));
+            path = scratch.filePath("defaults.ini");
+        }
+
+        testing::internal::CaptureStdout();
+        {
+            defaults::UserDefaults store(path);
+            store.setInteger("customMaxSize", 2000);
+            store.setDouble("quality", 0.5);
+            store.removeObjectForKey("fileType");
+            EXPECT_EQ(store.integerForKey("customMaxSize", 1024), 2000) << "kept for the process";
+            EXPECT_DOUBLE_EQ(store.doubleForKey("quality", 0.8), 0.5);
+        }
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(std::count(printed.begin(), printed.end(), '\n'), 1) << printed;
+        EXPECT_NE(printed.find(path.toStdString()), std::string::npos) << printed;
+        QFile::setPermissions(scratch.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 }
 
 TEST_F(UserDefaultsTest, EveryWriteAndRemovalSignalsItsKey) {

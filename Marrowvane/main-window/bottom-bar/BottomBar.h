@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Marrowvane/model/ViewModel.h"
 #include "Marrowvane/resources/HapticFeedbackManager.h"
 #include "MarrowvaneKit/PixelSize.h"
 #include "platform/ui/Spacing.h"
@@ -20,7 +21,6 @@ class QualityPicker;
 class ResizeModeMenu;
 class StyledButton;
 class TypePicker;
-class ViewModel;
 template <typename Id>
 class SwitchButton;
 
@@ -52,8 +52,7 @@ public:
     // The custom size the field's text stands for; none when it is no whole number of
     // pixels the engine takes (1 to maximumCustomSize).
     static std::optional<qint64> customSizeFromText(const QString& text);
-    // No image libvips opens has an edge longer than this.
-    static constexpr qint64 maximumCustomSize = 10'000'000;
+    static constexpr qint64 maximumCustomSize = ViewModel::maximumCustomMaxSize;
 
     // Whether a column belongs to the row now (columns on their way out do not).
     bool isPresent(Column column) const;

@@ -4,6 +4,8 @@
 
 #include <QLocale>
 
+#include <functional>
+
 namespace {
 
 using ViewModelSettingsTest = ModelTest;
@@ -36,6 +38,44 @@ TEST_F(ViewModelSettingsTest, UnusableStoredValuesReadAsTheirFallbacks) {
     EXPECT_EQ(model->resizeMode(), ResizeMode::maxLongEdge);
     EXPECT_TRUE(model->outputDestination().isSourceDirectory());
     EXPECT_EQ(model->maxSize(), PixelSize::custom());
+}
+
+// A stored value no control could have set (edited by hand, another version, a
+// damaged file) reads as the default instead of reaching the tiles and the encoders.
+TEST_F(ViewModelSettingsTest, StoredValuesOutsideWhatTheirControlsSetReadAsTheDefault) {
+    struct Row { const char* key; QVariant stored; std::function<bool()> readsAsDefault; };
+    const auto customSizeIs = [this](qint64 pixels) { return [this, pixels] { return model->customMaxSize() == pixels; }; };
+    const auto qualityIs = [this](double quality) { return [this, quality] { return model->quality() == quality; }; };
+    const auto maxSizeIs = [this](PixelSize size) { return [this, size] { return model->maxSize() == size; }; };
+    const Row rows[] = {
+        {"customMaxSize", qint64(-99'999'999'999'999), customSizeIs(1024)},
+        {"customMaxSize", 0, customSizeIs(1024)},
+        {"customMaxSize", qint64(10'000'001), customSizeIs(1024)},
+        {"customMaxSize", 1, customSizeIs(1)},
+        {"customMaxSize", qint64(10'000'000), customSizeIs(10'000'000)},
+        {"quality", -0.1, qualityIs(0.8)},
+        {"quality", 1.5, qualityIs(0.8)},
+        {"quality", 1e308, qualityIs(0.8)},
+        {"quality", 0.0, qualityIs(0.0)},
+        {"quality", 1.0, qualityIs(1.0)},
+        {"maxSize", R"({"name":"Custom","type":{"pixel":{"_0":-5}}})", maxSizeIs(PixelSize::custom())},
+        {"maxSize", R"({"name":"320p","type":{"pixel":{"_0":-320}}})", maxSizeIs(PixelSize::custom())},
+        {"maxSize", R"({"name":"25%","type":{"percentage":{"_0":1e300}}})", maxSizeIs(PixelSize::custom())},
+        {"maxSize", R"({"name":"320p","type":{"pixel":{"_0":320}}})", maxSizeIs(PixelSize::videoSizes().front())},
+        {"maxSize", CodableWrapper<PixelSize>{PixelSize::icnsSizes().back()}.rawValue(), maxSizeIs(PixelSize::icnsSizes().back())},
+        {"fileType", "public.folder", [this] { return model->fileType() == uti::UTType::heic(); }},
+        {"numberOfConversions", -3, [this] { return model->numberOfConversions() == 0; }},
+        {"numberOfFilesConverted", qint64(-5'000'000'000), [this] { return model->numberOfFilesConverted() == 0; }},
+    };
+    for (const Row& row : rows) {
+        store().setObject(row.key, row.stored);
+        EXPECT_TRUE(row.readsAsDefault()) << row.key << " = " << row.stored.toString().toStdString();
+    }
+
+    model->setMaxSize(PixelSize::custom());
+    store().setObject("customMaxSize", qint64(-99'999'999'999'999));
+    const ImageConverter::Configuration configuration = model->converterConfiguration();
+    EXPECT_EQ(configuration.maxPixelSize.type, PixelSize::SizeType::pixel(1024.0)) << "what the tiles show and the run uses";
 }
 
 TEST_F(ViewModelSettingsTest, SettingsAreWrittenAtOnceInTheirStoredForms) {
