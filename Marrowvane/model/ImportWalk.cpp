@@ -7,10 +7,13 @@
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QThreadPool>
+#include <QTimer>
 
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <system_error>
@@ -42,28 +45,45 @@ ImportWalk::Entry typedEntry(const fs::path& url, const std::vector<uti::UTType>
 }
 
 // The path goes in as its own bytes, so a name that is not UTF-8 prints as it is.
-std::string listingErrorDescription(const fs::path& folder, const std::error_code& error) {
+std::string listingErrorDescription(const fs::path& folder, const QString& reason) {
     std::string text = QCoreApplication::translate("ImportWalk", "The folder \u201c%1\u201d couldn\u2019t be opened: %2")
-                           .arg(QStringLiteral("%1"), QString::fromStdString(error.message()))
+                           .arg(QStringLiteral("%1"), reason)
                            .toStdString();
     if (const std::size_t placeholder = text.find("%1"); placeholder != std::string::npos)
         text.replace(placeholder, 2, folder.native());
     return text;
 }
 
+std::string listingErrorDescription(const fs::path& folder, const std::error_code& error) {
+    return listingErrorDescription(folder, QString::fromStdString(error.message()));
+}
+
 // The system opens no path of PATH_MAX bytes or more, so such an entry can be neither
 // read nor listed; it is named in a printed line rather than passed over.
 bool isBeyondPathLimit(const fs::path& url) { return url.native().size() >= PATH_MAX; }
 
-std::string pathTooLongDescription(const fs::path& url) {
+std::string unopenableDescription(const fs::path& url, const QString& reason) {
     std::string text = QCoreApplication::translate("ImportWalk", "\u201c%1\u201d couldn\u2019t be opened: %2")
-                           .arg(QStringLiteral("%1"),
-                                QString::fromStdString(std::error_code(ENAMETOOLONG, std::generic_category()).message()))
+                           .arg(QStringLiteral("%1"), reason)
                            .toStdString();
     if (const std::size_t placeholder = text.find("%1"); placeholder != std::string::npos)
         text.replace(placeholder, 2, url.native());
     return text;
 }
+
+std::string pathTooLongDescription(const fs::path& url) {
+    return unopenableDescription(
+        url, QString::fromStdString(std::error_code(ENAMETOOLONG, std::generic_category()).message()));
+}
+
+QString noAnswerReason(std::chrono::milliseconds timeout) {
+    return QCoreApplication::translate("ImportWalk", "no answer within %1 seconds")
+        .arg(std::chrono::duration_cast<std::chrono::seconds>(timeout).count());
+}
+
+// A pool read and the walk's time-out race for it: the first to move it on from
+// `running` decides whether its result counts.
+enum ReadState { running, done, givenUp };
 
 // Runs on the pool: the folder's entries, typed, without hidden ones, in the order
 // the file system lists them. A failure gives no entries and the text to print.
@@ -181,36 +201,100 @@ void ImportWalk::takeEntry(const Entry& entry) {
     // Anything else (a missing file, a file of another type) is passed over silently.
 }
 
+// A read the system never answers (a stalled network or FUSE mount) holds its pool
+// thread for as long as it lasts. The walk gives up on it once it has run for the
+// time-out, lets the pool run one thread more in its place until the read returns,
+// and goes on; reads still queued behind it are not timed, they have not begun. The
+// walk stays until every read it started has reported back, so a late one still
+// finds it.
+void ImportWalk::startBoundedRead(std::function<std::function<void()>()> read, std::function<void()> givenUp) {
+    ++readsInFlight_;
+    auto state = std::make_shared<std::atomic<int>>(ReadState::running);
+    auto startClock = [this, state, givenUp = std::move(givenUp)] {
+        QTimer::singleShot(model_.importReadTimeout_, this, [this, state, givenUp] {
+            int expected = ReadState::running;
+            if (!state->compare_exchange_strong(expected, ReadState::givenUp))
+                return;
+            pool_.releaseThread();
+            givenUp();
+        });
+    };
+    QThreadPool* pool = &pool_;
+    pool_.start([this, read = std::move(read), state, pool, startClock = std::move(startClock)] {
+        QMetaObject::invokeMethod(this, startClock, Qt::QueuedConnection);
+        std::function<void()> deliver = read();
+        QMetaObject::invokeMethod(
+            this,
+            [this, deliver = std::move(deliver)] {
+                --readsInFlight_;
+                deliver();
+                deleteWhenDone();
+            },
+            Qt::QueuedConnection);
+        int expected = ReadState::running;
+        if (!state->compare_exchange_strong(expected, ReadState::done))
+            pool->reserveThread(); // gives back the thread lent at the time-out
+    });
+}
+
+void ImportWalk::deleteWhenDone() {
+    if (isFinished_ && readsInFlight_ == 0)
+        deleteLater();
+}
+
 void ImportWalk::listFolder(const Entry& folder) {
     const std::size_t sequence = firstSegmentSequence_ + segments_.size();
     segments_.push_back({});
-    pool_.start([this, sequence, url = folder.url, types = supportedInputTypes_] {
-        Listing listing = readFolder(url, *types);
-        QMetaObject::invokeMethod(
-            this, [this, sequence, listing = std::move(listing)]() mutable { segmentRead(sequence, std::move(listing)); },
-            Qt::QueuedConnection);
-    });
+    startBoundedRead(
+        [this, sequence, url = folder.url, types = supportedInputTypes_]() -> std::function<void()> {
+            return [this, sequence, listing = readFolder(url, *types)]() mutable {
+                segmentRead(sequence, std::move(listing));
+            };
+        },
+        [this, sequence, url = folder.url] {
+            segmentRead(sequence, {{}, true, listingErrorDescription(url, noAnswerReason(model_.importReadTimeout_))});
+        });
 }
 
 void ImportWalk::readRecord(const fs::path& url) {
     const std::size_t sequence = firstRecordSequence_ + pendingRecords_.size();
     pendingRecords_.push_back({url, std::nullopt});
-    pool_.start([this, sequence, url] {
-        ImageFile file = readRecordOf(url);
-        QMetaObject::invokeMethod(
-            this, [this, sequence, file = std::move(file)]() mutable { recordRead(sequence, std::move(file)); },
-            Qt::QueuedConnection);
-    });
+    startBoundedRead(
+        [this, sequence, url, read = model_.importRecordReader_]() -> std::function<void()> {
+            return [this, sequence, file = read ? read(url) : readRecordOf(url)]() mutable {
+                recordRead(sequence, std::move(file));
+            };
+        },
+        [this, sequence] {
+            PendingRecord& record = pendingRecords_[sequence - firstRecordSequence_];
+            record.hasFailed = true;
+            printLine(unopenableDescription(record.url, noAnswerReason(model_.importReadTimeout_)));
+            scheduleAppend();
+        });
 }
 
 void ImportWalk::segmentRead(std::size_t sequence, Listing listing) {
-    segments_[sequence - firstSegmentSequence_].listing = std::move(listing);
+    if (sequence < firstSegmentSequence_)
+        return; // given up on and passed already
+    Segment& segment = segments_[sequence - firstSegmentSequence_];
+    if (segment.listing)
+        return; // given up on already
+    segment.listing = std::move(listing);
     if (sequence == firstSegmentSequence_)
         advance();
 }
 
 void ImportWalk::recordRead(std::size_t sequence, ImageFile file) {
-    pendingRecords_[sequence - firstRecordSequence_].file = std::move(file);
+    if (sequence < firstRecordSequence_)
+        return; // given up on and passed already
+    PendingRecord& record = pendingRecords_[sequence - firstRecordSequence_];
+    if (record.hasFailed)
+        return;
+    record.file = std::move(file);
+    scheduleAppend();
+}
+
+void ImportWalk::scheduleAppend() {
     // Deferred by one turn, so records that arrive together are appended together.
     if (!isAppendScheduled_) {
         isAppendScheduled_ = true;
@@ -221,17 +305,22 @@ void ImportWalk::recordRead(std::size_t sequence, ImageFile file) {
 void ImportWalk::appendReadRecords() {
     isAppendScheduled_ = false;
     std::vector<ImageFile> readFiles;
-    while (!pendingRecords_.empty() && pendingRecords_.front().file) {
-        readFiles.push_back(std::move(*pendingRecords_.front().file));
+    qint64 taken = 0;
+    while (!pendingRecords_.empty() && (pendingRecords_.front().file || pendingRecords_.front().hasFailed)) {
+        if (pendingRecords_.front().file)
+            readFiles.push_back(std::move(*pendingRecords_.front().file));
+        else
+            model_.unmarkPending(pendingRecords_.front().url);
         pendingRecords_.pop_front();
         ++firstRecordSequence_;
+        ++taken;
     }
-    if (readFiles.empty())
+    if (taken == 0)
         return;
-    const qint64 count = qint64(readFiles.size());
-    model_.appendImportedFiles(std::move(readFiles));
+    if (!readFiles.empty())
+        model_.appendImportedFiles(std::move(readFiles));
     Progress& progress = model_.progress();
-    progress.setNumberOfFilesImported(progress.numberOfFilesImported() + count);
+    progress.setNumberOfFilesImported(progress.numberOfFilesImported() + taken);
     advance();
 }
 
@@ -240,4 +329,5 @@ void ImportWalk::finishIfDone() {
         return;
     isFinished_ = true;
     emit finished();
+    deleteWhenDone();
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <deque>
+#include <functional>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -30,7 +31,9 @@ class ViewModel;
 // Each real folder (device and inode) is listed once per walk and each real file is
 // listed once, under the path the walk reaches first: links that loop back, fan out or
 // lead to a folder listed elsewhere in the walk add nothing, so the walk stays as large
-// as the tree of folders it really holds.
+// as the tree of folders it really holds. A folder listing or file record whose read
+// does not answer within the model's import time-out fails with a printed line, and
+// the walk goes on without it.
 class ImportWalk : public QObject {
     Q_OBJECT
 
@@ -38,7 +41,8 @@ public:
     ImportWalk(ViewModel& model, QThreadPool& pool, std::vector<std::filesystem::path> urls);
 
     // Starts reading; finished() follows once every entry is taken and every new
-    // record appended.
+    // record appended or failed. The walk deletes itself once finished and every read
+    // it started has returned.
     void start();
 
 signals:
@@ -75,9 +79,14 @@ private:
     struct PendingRecord {
         std::filesystem::path url;
         std::optional<ImageFile> file; // none while the pool is reading it
+        bool hasFailed = false;        // its read did not answer in time
     };
 
+    // `read` runs on the pool and returns what to do with its result on this thread.
+    void startBoundedRead(std::function<std::function<void()>()> read, std::function<void()> givenUp);
+    void deleteWhenDone();
     void scheduleAdvance();
+    void scheduleAppend();
     void advance();
     void takeEntry(const Entry& entry);
     // True the first time the walk meets what `entry` names; a folder or file without
@@ -110,4 +119,5 @@ private:
     bool isAdvanceScheduled_ = false;
     bool isAppendScheduled_ = false;
     bool isFinished_ = false;
+    int readsInFlight_ = 0;
 };

@@ -293,6 +293,10 @@ public:
     void setWorkspace(std::shared_ptr<appkit::Workspace> workspace);
     appkit::Workspace& workspace();
     void setMaxThreadsForTesting(int maxThreads);
+    // How the import reads a file's record (ImageFile's own constructor when empty),
+    // and how long it waits for one read (a file or folder listing) before it fails it.
+    using ImportRecordReader = std::function<ImageFile(const std::filesystem::path& url)>;
+    void setImportReadsForTesting(ImportRecordReader reader, std::chrono::milliseconds timeout);
     // The memory each later run may hold at once, instead of half of what the
     // machine has available when the run starts.
     void setMemoryBudgetForTesting(std::uint64_t bytes);
@@ -364,6 +368,7 @@ private:
     // The walk's view of the list: a URL that is listed or is being read for the list.
     bool isListedOrPending(const std::filesystem::path& url) const;
     void markPending(const std::filesystem::path& url);
+    void unmarkPending(const std::filesystem::path& url);
     // Appends in one change and drops the URLs from the pending set.
     void appendImportedFiles(std::vector<ImageFile> files);
     void addToIndex(const ImageFile& file);
@@ -377,6 +382,8 @@ private:
 
     std::unique_ptr<DirectoryPermissionManager> directoryPermissionManager_;
     int maxThreads_ = 1;
+    ImportRecordReader importRecordReader_;
+    std::chrono::milliseconds importReadTimeout_ = std::chrono::seconds(10);
     // `files_` changes only through setFiles, appendImportedFiles and removeFile,
     // which keep `listedURLCounts_` (URL -> entries listed with it) in step.
     std::vector<ImageFile> files_;

@@ -114,10 +114,7 @@ void ViewModel::importURLs(const std::vector<std::filesystem::path>& urls) {
     progress_->setNumberOfFilesImported(0);
 
     auto* walk = new ImportWalk(*this, importPool_, urls);
-    connect(walk, &ImportWalk::finished, this, [this, walk, urls, previousCount] {
-        walk->deleteLater();
-        finishImport(urls, previousCount);
-    });
+    connect(walk, &ImportWalk::finished, this, [this, urls, previousCount] { finishImport(urls, previousCount); });
     walk->start();
 }
 
@@ -142,6 +139,13 @@ bool ViewModel::isListedOrPending(const std::filesystem::path& url) const {
 }
 
 void ViewModel::markPending(const std::filesystem::path& url) { pendingImportURLs_.insert(url); }
+
+void ViewModel::unmarkPending(const std::filesystem::path& url) { pendingImportURLs_.erase(url); }
+
+void ViewModel::setImportReadsForTesting(ImportRecordReader reader, std::chrono::milliseconds timeout) {
+    importRecordReader_ = std::move(reader);
+    importReadTimeout_ = timeout;
+}
 
 void ViewModel::appendImportedFiles(std::vector<ImageFile> files) {
     for (ImageFile& file : files) {

@@ -299,6 +299,10 @@ Wandelt Bilder stapelweise um und komprimiert sie.
         <source>“%1” couldn’t be opened: %2</source>
         <translation>„%1“ konnte nicht geöffnet werden: %2</translation>
     </message>
+    <message>
+        <source>no answer within %1 seconds</source>
+        <translation>keine Antwort innerhalb von %1 Sekunden</translation>
+    </message>
 </context>
 <context>
     <name>MainWindowCommands</name>

@@ -289,6 +289,10 @@ Converts and compresses images in batches.
         <source>“%1” couldn’t be opened: %2</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>no answer within %1 seconds</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>MainWindowCommands</name>

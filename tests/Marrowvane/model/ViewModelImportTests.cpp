@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 
 namespace {
 
@@ -254,6 +256,64 @@ TEST_F(ViewModelImportTest, ManyFilesInManyFoldersArriveInWalkOrder) {
 
     EXPECT_EQ(listedURLs(), expected);
     EXPECT_EQ(model->progress().numberOfFilesToImport(), 1 + 4 + 160);
+}
+
+} // namespace
+
+namespace {
+
+// A file whose read never answers (a stalled mount) until the test lets it go.
+class StalledReads {
+public:
+    explicit StalledReads(std::string stalledName) : stalledName_(std::move(stalledName)) {}
+    ~StalledReads() { release(); }
+    ViewModel::ImportRecordReader reader() {
+        return [this](const fs::path& url) {
+            if (url.filename() == stalledName_) {
+                std::unique_lock lock(mutex_);
+                released_.wait(lock, [this] { return isReleased_; });
+            }
+            return ImageFile(url, 100, Size{3, 2});
+        };
+    }
+    void release() {
+        std::lock_guard lock(mutex_);
+        isReleased_ = true;
+        released_.notify_all();
+    }
+
+private:
+    std::string stalledName_;
+    std::mutex mutex_;
+    std::condition_variable released_;
+    bool isReleased_ = false;
+};
+
+TEST_F(ViewModelImportTest, AFileWhoseReadNeverAnswersFailsWithALineAndTheOthersAreListed) {
+    const fs::path folder = makeFolder("mount");
+    for (const char* name : {"mount/a.png", "mount/stalled.png", "mount/c.png"})
+        makeImage(name);
+    StalledReads reads("stalled.png");
+    model->setMaxThreadsForTesting(1);
+    model->setImportReadsForTesting(reads.reader(), std::chrono::seconds(2));
+
+    testing::internal::CaptureStdout();
+    importAndWait([&] { model->importURLs({folder}); });
+    const std::string printed = testing::internal::GetCapturedStdout();
+    std::vector<std::string> names;
+    for (const ImageFile& file : model->files())
+        names.push_back(file.url.filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"a.png", "c.png"}));
+    EXPECT_NE(printed.find((folder / "stalled.png").string() + "\u201d couldn\u2019t be opened: no answer within 2 seconds"),
+              std::string::npos)
+        << printed;
+    EXPECT_FALSE(model->progress().isImporting());
+
+    // Once the mount answers, the file imports as any other.
+    reads.release();
+    importAndWait([&] { model->importURLs({folder / "stalled.png"}); });
+    EXPECT_EQ(model->files().size(), 3u);
 }
 
 } // namespace
