@@ -46,7 +46,7 @@ std::size_t index(BottomBar::Column column) { return static_cast<std::size_t>(co
 } // namespace
 
 BottomBar::BottomBar(ViewModel& viewModel, HapticFeedbackManager haptic, QWidget* parent)
-    : QWidget(parent), viewModel_(viewModel) {
+    : QWidget(parent), viewModel_(viewModel), shownConfiguration_(viewModel.configuration()) {
     setAccessibleName(tr("Conversion Options"));
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     buildColumns(haptic);
@@ -175,14 +175,19 @@ void BottomBar::buildStartStopButton() {
 }
 
 void BottomBar::connectModel() {
-    auto animatedRefresh = [this] { refresh(true); };
-    connect(&viewModel_, &ViewModel::fileTypeChanged, this, animatedRefresh);
-    connect(&viewModel_, &ViewModel::maxSizeChanged, this, animatedRefresh);
-    connect(&viewModel_, &ViewModel::resizeModeChanged, this, animatedRefresh);
-    auto plainRefresh = [this] { refresh(false); };
-    connect(&viewModel_, &ViewModel::shouldIncludeExifChanged, this, plainRefresh);
-    connect(&viewModel_, &ViewModel::qualityChanged, this, plainRefresh);
+    connect(&viewModel_, &ViewModel::conversionSettingsChanged, this, [this] {
+        // The type, the resize mode and the size are the row's animation keys: columns
+        // come and go with the spring; quality and metadata change the row in place.
+        const ViewModel::Configuration now = viewModel_.configuration();
+        const bool animated = now.fileType != shownConfiguration_.fileType ||
+                              now.converter.resizeMode != shownConfiguration_.converter.resizeMode ||
+                              !(now.converter.maxPixelSize == shownConfiguration_.converter.maxPixelSize);
+        shownConfiguration_ = now;
+        refresh(animated);
+    });
+    // The field shows the custom size also while a preset is chosen.
     connect(&viewModel_, &ViewModel::customMaxSizeChanged, this, &BottomBar::refreshCustomSizeField);
+    auto plainRefresh = [this] { refresh(false); };
     connect(&viewModel_, &ViewModel::outputDestinationChanged, this, plainRefresh);
     connect(&viewModel_, &ViewModel::filesChanged, this, &BottomBar::refreshStartStop);
     connect(&viewModel_, &ViewModel::windowStateChanged, this, &BottomBar::refreshStartStop);

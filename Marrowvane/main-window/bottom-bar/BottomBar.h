@@ -2,6 +2,7 @@
 
 #include "Marrowvane/model/ViewModel.h"
 #include "Marrowvane/resources/HapticFeedbackManager.h"
+#include "Marrowvane/model/ViewModel.h"
 #include "MarrowvaneKit/PixelSize.h"
 #include "platform/ui/Spacing.h"
 #include "platform/uti/UTType.h"
@@ -119,6 +120,8 @@ private:
     int rowRight() const;
 
     ViewModel& viewModel_;
+    // The settings the row was last laid out for, to tell which changed.
+    ViewModel::Configuration shownConfiguration_;
     TypePicker* typePicker_ = nullptr;
     AVIFHelp* avifHelp_ = nullptr;
     ResizeModeMenu* resizeModeMenu_ = nullptr;

@@ -117,6 +117,34 @@ TEST_F(ViewModelSettingsTest, ConfigurationTakesTheCustomLengthOnlyForTheCustomP
     EXPECT_EQ(model->converterConfiguration().maxPixelSize, preset);
 }
 
+TEST_F(ViewModelSettingsTest, TheConversionSettingsAreAnnouncedOnceForEachChangeOfTheirValue) {
+    std::vector<ViewModel::Configuration> announced;
+    QObject::connect(model.get(), &ViewModel::conversionSettingsChanged,
+                     [&] { announced.push_back(model->configuration()); });
+    model->setQuality(0.4);
+    model->setShouldIncludeExif(true);
+    model->setResizeMode(ResizeMode::maxHeight);
+    model->setCustomMaxSize(1500);
+    model->setFileType(uti::UTType::png());
+    ASSERT_EQ(announced.size(), 5u);
+    EXPECT_EQ(announced.back(), model->configuration());
+    EXPECT_EQ(announced.back().fileType, uti::UTType::png());
+
+    // Settings outside the conversion, and a custom length while a preset is chosen, change nothing.
+    model->setMaxSize(PixelSize::videoSizes().front());
+    announced.clear();
+    model->setCustomMaxSize(2000);
+    model->setShouldPreserveFolderStructure(true);
+    model->setFileType(uti::UTType::png());
+    EXPECT_TRUE(announced.empty());
+
+    // A type that moves the size preset: announced after each of the two writes.
+    model->setFileType(uti::UTType::png(), uti::UTType::ico());
+    ASSERT_FALSE(announced.empty());
+    EXPECT_EQ(announced.back().fileType, uti::UTType::ico());
+    EXPECT_EQ(announced.back().converter.maxPixelSize, model->converterConfiguration().maxPixelSize);
+}
+
 TEST_F(ViewModelSettingsTest, IconSizesArePresentOnlyForIconTypes) {
     model->setFileType(uti::UTType::ico());
     ASSERT_TRUE(model->iconSizes().has_value());

@@ -199,6 +199,20 @@ TEST_F(ImageTileTest, ATypeThatMovesTheSizePresetMakesOneConversion) {
     EXPECT_EQ(tile->preview()->type, uti::UTType::ico());
 }
 
+TEST_F(ImageTileTest, ClosingTheWindowWhileAConversionRunsWaitsForNothingAndItsResultGoesNowhere) {
+    model->previews().setPreviewMaker(gates.maker());
+    showTile(photo());
+    const std::string jpeg = GatedPreviews::keyOf(uti::UTType::jpeg(), model->converterConfiguration());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.hasStarted(jpeg); }, 20000));
+    // What a closing window destroys, all while the conversion is held.
+    tile.reset();
+    work.reset();
+    model.reset();
+    gates.releaseAll();
+    TileWork::waitForDone();
+    QCoreApplication::processEvents(); // the result's delivery finds no receiver
+}
+
 TEST_F(ImageTileTest, ASmallerSizePresetChangesThePixelSizeAtOnceWhileTheByteSizeWaits) {
     model->previews().setPreviewMaker(gates.maker());
     model->setResizeMode(ResizeMode::original);
