@@ -40,9 +40,12 @@ MainWindowCommands::MainWindowCommands(ViewModel& viewModel, Environment environ
 
     connect(&viewModel_, &ViewModel::filesChanged, this, &MainWindowCommands::updateStartStop);
     connect(&viewModel_, &ViewModel::windowStateChanged, this, &MainWindowCommands::updateStartStop);
-    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &MainWindowCommands::updatePaste);
+    // The clipboard belongs to another application, which answers when it will: it is
+    // read only when the Edit menu opens and when Paste is used, never at each change
+    // of any application's clipboard. Until then Paste stays enabled, so its shortcut
+    // works and finds out itself.
+    connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, paste_, [this] { paste_->setEnabled(true); });
     updateStartStop();
-    updatePaste();
 }
 
 void MainWindowCommands::makeFileMenu(QMenuBar& menuBar) {
@@ -74,6 +77,7 @@ void MainWindowCommands::makeFileMenu(QMenuBar& menuBar) {
 void MainWindowCommands::makeEditMenu(QMenuBar& menuBar) {
     QMenu* edit = menuBar.addMenu(tr("&Edit"));
     edit->setObjectName(QStringLiteral("editMenu"));
+    connect(edit, &QMenu::aboutToShow, this, &MainWindowCommands::updatePaste);
     paste_ = edit->addAction(tr("Paste"), this, &MainWindowCommands::paste);
     paste_->setObjectName(QStringLiteral("paste"));
     paste_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_V));
@@ -109,13 +113,14 @@ void MainWindowCommands::startOrStopConversion() {
 }
 
 void MainWindowCommands::updatePaste() {
-    const auto providers = clipboardProviders();
-    paste_->setEnabled(std::any_of(providers.begin(), providers.end(), [](const appkit::ItemProvider& provider) {
-        return provider.hasItemConformingTo(uti::UTType::fileURL());
-    }));
+    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+    paste_->setEnabled(data && appkit::ItemProvider::holdsFileURL(*data));
 }
 
 void MainWindowCommands::paste() {
+    updatePaste();
+    if (!paste_->isEnabled())
+        return;
     // The model keeps the providers that hold file URLs.
     viewModel_.importPastedItems(clipboardProviders());
 }

@@ -7,6 +7,8 @@
 #include <QMetaObject>
 #include <QMimeData>
 
+#include <algorithm>
+
 #include <system_error>
 
 namespace appkit {
@@ -58,15 +60,24 @@ template <class Handler, class Value> void deliver(QObject* context, Handler han
         context, [handler = std::move(handler), value = std::move(value)] { handler(value); }, Qt::QueuedConnection);
 }
 
+std::vector<std::string> urlTextsOf(const QMimeData& data) {
+    if (data.hasFormat(uriListMimeType))
+        return urlTextsOfURIList(data.data(uriListMimeType));
+    if (data.hasFormat(gnomeCopiedFilesMimeType))
+        return urlTextsOfGnomeCopiedFiles(data.data(gnomeCopiedFilesMimeType));
+    return {};
+}
+
 } // namespace
 
-std::vector<ItemProvider> ItemProvider::providersFromMimeData(const QMimeData& data) {
-    std::vector<std::string> urlTexts;
-    if (data.hasFormat(uriListMimeType))
-        urlTexts = urlTextsOfURIList(data.data(uriListMimeType));
-    else if (data.hasFormat(gnomeCopiedFilesMimeType))
-        urlTexts = urlTextsOfGnomeCopiedFiles(data.data(gnomeCopiedFilesMimeType));
+bool ItemProvider::holdsFileURL(const QMimeData& data) {
+    const std::vector<std::string> urlTexts = urlTextsOf(data);
+    return std::any_of(urlTexts.begin(), urlTexts.end(),
+                       [](const std::string& text) { return foundation::pathFromURLString(text).has_value(); });
+}
 
+std::vector<ItemProvider> ItemProvider::providersFromMimeData(const QMimeData& data) {
+    std::vector<std::string> urlTexts = urlTextsOf(data);
     std::vector<ItemProvider> providers;
     providers.reserve(urlTexts.size());
     for (std::string& text : urlTexts)

@@ -34,6 +34,9 @@ public:
         bool isInPlace = true; // the URL names the file itself, not a copy
     };
 
+    // Whether `data` names a local file, read from its URL texts alone (no file is
+    // looked at): what Paste needs to know.
+    static bool holdsFileURL(const QMimeData& data);
     // The providers of every URL of `data`, in its order.
     static std::vector<ItemProvider> providersFromMimeData(const QMimeData& data);
 

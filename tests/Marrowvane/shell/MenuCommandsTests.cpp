@@ -224,13 +224,17 @@ TEST_F(MenuCommandsTest, HelpLinksOpenTheirAddressesAndTheMailCarriesTheNameAsSu
 
 TEST_F(MenuCommandsTest, PasteTakesCopiedFilesOnlyIncludingTheFileManagersFormat) {
     const std::filesystem::path image = makeImage("copied.png");
+    QMenu* edit = window->menuBar()->findChild<QMenu*>("editMenu");
+    ASSERT_NE(edit, nullptr);
     QGuiApplication::clipboard()->setText("just text");
+    emit edit->aboutToShow(); // the clipboard is read when the menu opens
     EXPECT_FALSE(action("paste")->isEnabled());
 
     auto* copied = new QMimeData;
     copied->setData("x-special/gnome-copied-files",
                     QByteArray("copy\nfile://") + QByteArray::fromStdString(image.string()));
     QGuiApplication::clipboard()->setMimeData(copied);
+    emit edit->aboutToShow();
     ASSERT_TRUE(action("paste")->isEnabled());
     importAndWait([&] { action("paste")->trigger(); });
     EXPECT_EQ(listedURLs(), std::vector<std::filesystem::path>{image});
