@@ -19,6 +19,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
+#include <QPixmapCache>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -35,7 +36,7 @@ QFont tileFont(ui::TextStyle::Style style) {
 ImageTile::ImageTile(ImageFile file, bool isHovering, ViewModel& viewModel, TileWork& work, int priority,
                      QWidget* parent)
     : QWidget(parent), file_(std::move(file)), isHovering_(isHovering), viewModel_(viewModel), work_(work),
-      priority_(priority), thumbnail_(new PreviewImage(file_.url, work.thumbnails(), priority, this)),
+      priority_(priority), thumbnail_(new PreviewImage(file_.url, work.thumbnailQueue(), priority, this)),
       strip_(new QWidget(this)), name_(new QLabel(strip_)),
       sizes_(new FileSizeView(file_.fileSize, std::nullopt, strip_)),
       resolution_(new ResolutionView(file_.dimensions, file_.dimensions, strip_)), outline_(new QWidget(this)) {
@@ -235,14 +236,30 @@ bool ImageTile::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void ImageTile::paintStrip(QWidget& strip) {
-    QPainter painter(&strip);
-    painter.setRenderHint(QPainter::Antialiasing);
-    // The strip lies inside the tile's rounded corners: filled as a path, which costs
-    // far less than a clip on every paint.
-    const QPainterPath tile = ui::ContinuousRoundedRect(QRectF(rect()).translated(-strip.pos()), cornerRadius).path();
-    QPainterPath band;
-    band.addRect(QRectF(strip.rect()));
-    painter.fillPath(tile.intersected(band), QColor(0, 0, 0, 191));
+    // The strip lies inside the tile's rounded corners: its band is drawn once per
+    // size and then only copied, so a paint neither clips nor fills a path.
+    const qreal ratio = strip.devicePixelRatioF();
+    const QString key = QStringLiteral("grid.ImageTile.strip/%1x%2/%3x%4/%5")
+                            .arg(strip.width())
+                            .arg(strip.height())
+                            .arg(width())
+                            .arg(height() - strip.y())
+                            .arg(ratio);
+    QPixmap band;
+    if (!QPixmapCache::find(key, &band)) {
+        band = QPixmap((QSizeF(strip.size()) * ratio).toSize());
+        band.setDevicePixelRatio(ratio);
+        band.fill(Qt::transparent);
+        QPainter painter(&band);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QPainterPath tile = ui::ContinuousRoundedRect(QRectF(rect()).translated(-strip.pos()), cornerRadius).path();
+        QPainterPath area;
+        area.addRect(QRectF(strip.rect()));
+        painter.fillPath(tile.intersected(area), QColor(0, 0, 0, 191));
+        painter.end();
+        QPixmapCache::insert(key, band);
+    }
+    QPainter(&strip).drawPixmap(0, 0, band);
 }
 
 void ImageTile::paintOutline(QWidget& overlay) {

@@ -1,16 +1,44 @@
 #include "Marrowvane/main-window/grid/PreviewImage.h"
 
+#include "Marrowvane/main-window/grid/WorkQueue.h"
 #include "MarrowvaneKit/ImageConverter.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/ContinuousRoundedRect.h"
 
 #include <QPainter>
-#include <QThreadPool>
-#include <QtConcurrent>
+#include <QPixmapCache>
+#include <QPointer>
 
-PreviewImage::PreviewImage(std::filesystem::path url, QThreadPool& pool, int priority, QWidget* parent)
-    : QWidget(parent), url_(std::move(url)), pool_(pool), priority_(priority),
-      indicator_(new ui::ActivityIndicator(this)) {
+#include <limits>
+
+namespace {
+
+// Cards for a new size go ahead of every thumbnail: their tiles are on screen.
+constexpr int kCardPriority = std::numeric_limits<int>::max();
+
+qint64 sizeKey(QSize pixels) { return (qint64(pixels.width()) << 32) | qint64(pixels.height()); }
+
+// The card a tile shows until its thumbnail comes, drawn once per size.
+QPixmap placeholderCard(QSize points, qreal ratio) {
+    const QString key = QStringLiteral("grid.PreviewImage.placeholder/%1x%2@%3").arg(points.width()).arg(points.height()).arg(ratio);
+    QPixmap card;
+    if (QPixmapCache::find(key, &card))
+        return card;
+    card = QPixmap((QSizeF(points) * ratio).toSize());
+    card.setDevicePixelRatio(ratio);
+    card.fill(Qt::transparent);
+    QPainter painter(&card);
+    painter.setRenderHint(QPainter::Antialiasing);
+    ui::ContinuousRoundedRect(QRectF(QPointF(), QSizeF(points)), PreviewImage::cornerRadius).fill(painter, QColor(255, 255, 255, 20));
+    painter.end();
+    QPixmapCache::insert(key, card);
+    return card;
+}
+
+} // namespace
+
+PreviewImage::PreviewImage(std::filesystem::path url, WorkQueue& queue, int priority, QWidget* parent)
+    : QWidget(parent), url_(std::move(url)), queue_(queue), priority_(priority), indicator_(new ui::ActivityIndicator(this)) {
     setAttribute(Qt::WA_TransparentForMouseEvents);
     indicator_->setAccessibleName(tr("Loading thumbnail"));
 }
@@ -20,6 +48,8 @@ PreviewImage::~PreviewImage() {
     cancelled_->store(true);
 }
 
+QSize PreviewImage::cardPixels() const { return (QSizeF(size()) * devicePixelRatioF()).toSize(); }
+
 void PreviewImage::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     loadThumbnail();
@@ -28,44 +58,68 @@ void PreviewImage::showEvent(QShowEvent* event) {
 void PreviewImage::loadThumbnail() {
     if (image_ || loading_)
         return;
-    loading_ = new QFutureWatcher<std::optional<Loaded>>(this);
-    connect(loading_, &QFutureWatcherBase::finished, this, &PreviewImage::thumbnailArrived);
+    loading_ = true;
     const qreal ratio = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    auto make = [url = url_, cancelled = cancelled_, pixels, ratio]() -> std::optional<Loaded> {
-        if (cancelled->load())
-            return std::nullopt;
+    const QSize pixels = cardPixels();
+    wantedCard_->store(sizeKey(pixels));
+    auto make = [url = url_, pixels, ratio, view = QPointer<PreviewImage>(this)]() -> std::function<void()> {
         auto thumbnail =
             ImageConverter::thumbnail(url, Size{double(thumbnailPoints), double(thumbnailPoints)}, thumbnailScale);
         if (!thumbnail || thumbnail->isNull())
-            return std::nullopt;
-        // Scaling here keeps the main thread to a copy when the tile paints.
+            return [view] {
+                if (view)
+                    view->loading_ = false;
+            };
+        // The card is made here too, so the tile's first paint only copies it.
         QImage filled = pixels.isEmpty() ? QImage() : card(*thumbnail, pixels, ratio);
-        return Loaded{std::move(*thumbnail), std::move(filled)};
+        return [view, thumbnail = std::move(*thumbnail), filled = std::move(filled)]() mutable {
+            if (view)
+                view->thumbnailArrived(std::move(thumbnail), std::move(filled));
+        };
     };
-    loading_->setFuture(QtConcurrent::task(std::move(make)).onThreadPool(pool_).withPriority(priority_).spawn());
+    queue_.add(priority_, cancelled_, std::move(make));
 }
 
-void PreviewImage::thumbnailArrived() {
-    std::optional<Loaded> loaded = loading_->future().resultCount() > 0 ? loading_->result() : std::nullopt;
-    loading_->deleteLater();
-    loading_ = nullptr;
-    // A file that cannot be shown keeps its spinner.
-    if (!loaded)
-        return;
-    image_ = std::move(loaded->thumbnail);
-    scaled_ = loaded->card.isNull() ? QPixmap() : QPixmap::fromImage(std::move(loaded->card));
-    if (!scaled_.isNull())
-        scaled_.setDevicePixelRatio(devicePixelRatioF());
+void PreviewImage::thumbnailArrived(QImage thumbnail, QImage card) {
+    loading_ = false;
+    image_ = std::move(thumbnail);
+    card_ = std::move(card);
     delete indicator_;
     indicator_ = nullptr;
+    if (card_.isNull() || card_.size() != cardPixels())
+        requestCard();
     update();
     emit imageChanged();
+}
+
+void PreviewImage::requestCard() {
+    const QSize pixels = cardPixels();
+    if (!image_ || pixels.isEmpty())
+        return;
+    const qint64 key = sizeKey(pixels);
+    if (wantedCard_->exchange(key) == key && !card_.isNull())
+        return; // already asked for
+    auto make = [image = *image_, pixels, ratio = devicePixelRatioF(), key, wanted = wantedCard_,
+                 view = QPointer<PreviewImage>(this)]() -> std::function<void()> {
+        // A later resize asked for another size before this one started.
+        if (wanted->load() != key)
+            return {};
+        QImage made = card(image, pixels, ratio);
+        return [view, key, made = std::move(made)]() mutable {
+            if (!view || view->wantedCard_->load() != key)
+                return;
+            view->card_ = std::move(made);
+            view->update();
+        };
+    };
+    queue_.add(kCardPriority, cancelled_, std::move(make));
 }
 
 void PreviewImage::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     placeIndicator();
+    if (image_ && card_.size() != cardPixels())
+        requestCard();
 }
 
 void PreviewImage::placeIndicator() {
@@ -87,29 +141,22 @@ QImage PreviewImage::card(const QImage& image, QSize pixels, qreal ratio) {
     painter.setPen(Qt::NoPen);
     painter.setBrush(filled.copy(crop));
     painter.drawPath(ui::ContinuousRoundedRect(QRectF(card.rect()), cornerRadius * ratio).path());
+    painter.end();
+    card.setDevicePixelRatio(ratio);
     return card;
-}
-
-const QPixmap& PreviewImage::scaledImage() {
-    const qreal ratio = devicePixelRatioF();
-    const QSize pixels = (QSizeF(size()) * ratio).toSize();
-    // Made again only when the tile changed size since the thumbnail came.
-    if (scaled_.isNull() || scaled_.size() != pixels) {
-        scaled_ = QPixmap::fromImage(card(*image_, pixels, ratio));
-        scaled_.setDevicePixelRatio(ratio);
-    }
-    return scaled_;
 }
 
 void PreviewImage::paintEvent(QPaintEvent*) {
     if (width() <= 0 || height() <= 0)
         return;
     QPainter painter(this);
-    if (!image_) {
+    if (card_.isNull()) {
         // The card the thumbnail will fill, so a tile still reads as one on black.
-        painter.setRenderHint(QPainter::Antialiasing);
-        ui::ContinuousRoundedRect(QRectF(rect()), cornerRadius).fill(painter, QColor(255, 255, 255, 20));
+        painter.drawPixmap(0, 0, placeholderCard(size(), devicePixelRatioF()));
         return;
     }
-    painter.drawPixmap(0, 0, scaledImage());
+    if (card_.size() == cardPixels())
+        painter.drawImage(QPointF(0, 0), card_);
+    else
+        painter.drawImage(QRectF(rect()), card_); // the last size's card until this size's arrives
 }

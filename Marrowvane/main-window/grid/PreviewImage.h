@@ -1,8 +1,6 @@
 #pragma once
 
-#include <QFutureWatcher>
 #include <QImage>
-#include <QPixmap>
 #include <QWidget>
 
 #include <atomic>
@@ -10,7 +8,7 @@
 #include <memory>
 #include <optional>
 
-class QThreadPool;
+class WorkQueue;
 namespace ui {
 class ActivityIndicator;
 }
@@ -20,22 +18,33 @@ class ActivityIndicator;
 // is made once, off the main thread, when the view is first shown; one that cannot
 // be made leaves the spinner turning. Work that has not started when the view goes
 // away never runs.
+//
+// The card (the thumbnail filled into the view's size and cut to its corners) is made
+// off the main thread too, once per size: after a resize the last card is drawn
+// stretched until the one for the new size arrives, so a paint only ever copies
+// pixels. The thumbnail and its card are implicitly shared images, handed over from
+// the pool without a copy.
 class PreviewImage : public QWidget {
     Q_OBJECT
 public:
-    // `pool` runs the thumbnail; it outlives the view. `priority` orders it among the
-    // pool's queued work (higher first).
-    PreviewImage(std::filesystem::path url, QThreadPool& pool, int priority = 0, QWidget* parent = nullptr);
+    // `queue` runs the thumbnail and the cards; it outlives the view. `priority` orders
+    // the thumbnail among the queue's work (higher first).
+    PreviewImage(std::filesystem::path url, WorkQueue& queue, int priority = 0, QWidget* parent = nullptr);
     ~PreviewImage() override;
 
     const std::filesystem::path& url() const { return url_; }
     const std::optional<QImage>& image() const { return image_; }
-    bool isLoading() const { return loading_ != nullptr; }
+    bool isLoading() const { return loading_; }
+    // The card drawn now, in device pixels (null before the thumbnail).
+    const QImage& card() const { return card_; }
 
     // The thumbnail's bounding box in points, and the scale it is made at.
     static constexpr int thumbnailPoints = 480;
     static constexpr double thumbnailScale = 2;
     static constexpr qreal cornerRadius = 10;
+
+    // The image filled into `pixels`, cropped centred and cut to the rounded card.
+    static QImage card(const QImage& image, QSize pixels, qreal ratio);
 
 signals:
     void imageChanged();
@@ -47,26 +56,19 @@ protected:
 
 private:
     void loadThumbnail();
-    void thumbnailArrived();
+    void thumbnailArrived(QImage thumbnail, QImage card);
+    void requestCard();
     void placeIndicator();
-    const QPixmap& scaledImage();
+    QSize cardPixels() const;
 
     std::filesystem::path url_;
-    QThreadPool& pool_;
+    WorkQueue& queue_;
     int priority_;
     std::optional<QImage> image_;
-    // The image scaled to fill the current size, made once per size.
-    QPixmap scaled_;
+    QImage card_;
+    // The size of the newest card asked for; older requests still queued are dropped.
+    std::shared_ptr<std::atomic<qint64>> wantedCard_ = std::make_shared<std::atomic<qint64>>(0);
     ui::ActivityIndicator* indicator_;
-    // The thumbnail and, made beside it off the main thread, its card at the size the
-    // view had when the work started.
-    struct Loaded {
-        QImage thumbnail;
-        QImage card;
-    };
-    // The image filled into `pixels`, cropped centred and cut to the rounded card.
-    static QImage card(const QImage& image, QSize pixels, qreal ratio);
-
-    QFutureWatcher<std::optional<Loaded>>* loading_ = nullptr;
+    bool loading_ = false;
     std::shared_ptr<std::atomic<bool>> cancelled_ = std::make_shared<std::atomic<bool>>(false);
 };

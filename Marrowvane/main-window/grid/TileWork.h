@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Marrowvane/main-window/grid/WorkQueue.h"
+
 class QThreadPool;
 
 // The background work of the grid's tiles besides their previews (which the model's
@@ -12,6 +14,8 @@ class QThreadPool;
 class TileWork {
 public:
     QThreadPool& thumbnails();
+    // The thumbnails' and cards' work, queued in batches on thumbnails().
+    WorkQueue& thumbnailQueue() { return thumbnailQueue_; }
 
     // A priority above every one handed out before.
     int nextPriority() { return ++priority_; }
@@ -20,5 +24,6 @@ public:
     static void waitForDone();
 
 private:
+    WorkQueue thumbnailQueue_{thumbnails()};
     int priority_ = 0;
 };

@@ -256,6 +256,26 @@ TEST_F(ImageTileTest, ARealPhotoGetsItsThumbnail) {
     EXPECT_LE(std::max(tile->previewImage().image()->width(), tile->previewImage().image()->height()), 960);
 }
 
+// A resize repaints at once from the card it has; the card of the new size is made
+// off the main thread and replaces it when it comes.
+TEST_F(ImageTileTest, AResizedTilePaintsItsLastCardUntilTheNewSizesCardArrives) {
+    showTile(ImageFile(makeImage("wide.png", 1200, 400)));
+    const PreviewImage& thumbnail = tile->previewImage();
+    ASSERT_TRUE(runEventLoopUntil([&] { return !thumbnail.card().isNull(); }));
+    const qreal ratio = thumbnail.devicePixelRatioF();
+    EXPECT_EQ(thumbnail.card().size(), (QSizeF(300, ImageTile::tileHeight) * ratio).toSize());
+    const qint64 firstCard = thumbnail.card().cacheKey();
+
+    tile->resize(420, ImageTile::tileHeight);
+    const QImage painted = tile->grab().toImage();
+    EXPECT_EQ(thumbnail.card().cacheKey(), firstCard) << "the paint made no card of its own";
+    // The stretched card fills the new width: the photo's colour reaches the far side.
+    EXPECT_EQ(painted.pixelColor(painted.width() * 9 / 10, painted.height() / 3).rgb(), QColor(Qt::darkCyan).rgb());
+
+    const QSize resized = (QSizeF(420, ImageTile::tileHeight) * ratio).toSize();
+    ASSERT_TRUE(runEventLoopUntil([&] { return thumbnail.card().size() == resized; }));
+}
+
 // Opens the tile's context menu from the keyboard and runs `whileOpen` with the open
 // menu from the event loop, as the user's next step would. The menu may have been
 // run nested inside the event; it must stay usable whatever happens to the tile.
