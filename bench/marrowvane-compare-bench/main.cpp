@@ -1,16 +1,22 @@
-// Compare view timings: the pause while the view decodes its original, and the cost
-// of one frame of divider drag, pan and zoom (spring frames included) in a large
-// window. Each frame is painted synchronously (QWidget::repaint) over what the change
+// Compare view timings: the time from a tile's click (and from an arrow key) to the
+// compare view's first frame in the main window, with the longest main-thread step on
+// the way; the pause while the view decodes its original; and the cost of one frame of
+// divider drag, pan and zoom (spring frames included) in a large window. Each frame is painted synchronously (QWidget::repaint) over what the change
 // asks to repaint: the whole view for zoom and pan, the swept strip for the divider.
 //
 //   marrowvane-compare-bench PHOTO [PHOTO...] [--size 2560x1440] [--frames 120]
 //
 // Every PHOTO is timed for the decode; the first one also for the frames, with its
-// preview converted to JPEG by the engine as the window would.
+// preview converted to JPEG by the engine as the window would. The photos are listed
+// in a main window (offscreen): the first tile is clicked, then the right arrow steps
+// through the others.
 #include "Marrowvane/main-window/compare/CompareDivider.h"
 #include "Marrowvane/main-window/compare/CompareView.h"
 #include "Marrowvane/main-window/compare/ImagePyramid.h"
+#include "Marrowvane/main-window/grid/ImageGrid.h"
+#include "Marrowvane/main-window/grid/ImageTile.h"
 #include "Marrowvane/model/ViewModel.h"
+#include "Marrowvane/shell/MainWindow.h"
 #include "platform/defaults/UserDefaults.h"
 #include "platform/imageio/ImageSource.h"
 
@@ -18,9 +24,11 @@
 #include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <functional>
 #include <ctime>
 #include <cstdio>
 #include <numeric>
@@ -176,6 +184,97 @@ void timeFrames(const std::filesystem::path& photo, ViewModel& model, QSize wind
     report("zoom spring frames", zoomSprings);
 }
 
+// Notes when any compare view is painted: the application sees every paint event.
+class PaintWatch : public QObject {
+public:
+    bool painted = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && qobject_cast<CompareView*>(watched))
+            painted = true;
+        return false;
+    }
+};
+
+struct FirstFrame {
+    double ms = -1;          // from the input to the end of the step that painted the view
+    double longestStep = 0;  // the longest single step of the main thread on the way
+};
+
+// Runs `input` and then the event loop, step by step, until a compare view has painted.
+FirstFrame untilFirstFrame(PaintWatch& watch, const std::function<void()>& input) {
+    FirstFrame frame;
+    watch.painted = false;
+    QElapsedTimer clock, step;
+    clock.start();
+    step.start();
+    input();
+    frame.longestStep = double(step.nsecsElapsed()) / 1e6;
+    while (!watch.painted && clock.elapsed() < 20000) {
+        step.restart();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        frame.longestStep = std::max(frame.longestStep, double(step.nsecsElapsed()) / 1e6);
+    }
+    if (watch.painted)
+        frame.ms = double(clock.nsecsElapsed()) / 1e6;
+    // The steps after the first frame (the original arriving, springs) count as well.
+    QElapsedTimer after;
+    after.start();
+    while (after.elapsed() < 600) {
+        step.restart();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        frame.longestStep = std::max(frame.longestStep, double(step.nsecsElapsed()) / 1e6);
+    }
+    return frame;
+}
+
+// A tile's click in the main window, then the right arrow through the other photos.
+void timeClickAndArrows(const std::vector<std::filesystem::path>& photos, ViewModel& model, QSize windowSize) {
+    MainWindow window(model);
+    window.resize(windowSize);
+    window.show();
+    std::vector<ImageFile> files;
+    for (const auto& photo : photos)
+        files.emplace_back(photo);
+    model.setFiles(files);
+    auto* grid = window.findChild<ImageGrid*>();
+    ImageTile* first = nullptr;
+    QElapsedTimer guard;
+    guard.start();
+    while (!first && guard.elapsed() < 20000) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (grid)
+            first = grid->tile(files.front().url);
+    }
+    if (!first) {
+        std::printf("first frame after the click: no tile to click\n");
+        return;
+    }
+    // The grid settles first (thumbnails of the screen), as it has when a user clicks.
+    guard.restart();
+    while (guard.elapsed() < 3000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+
+    PaintWatch watch;
+    QCoreApplication::instance()->installEventFilter(&watch);
+    const FirstFrame click = untilFirstFrame(watch, [&] { QTest::mouseClick(first, Qt::LeftButton); });
+    std::printf("first frame after the click: %.0f ms (longest main-thread step %.1f ms)\n", click.ms, click.longestStep);
+    auto* view = window.findChild<CompareView*>();
+    std::vector<double> arrows, steps;
+    for (std::size_t i = 1; view && i < files.size(); ++i) {
+        const FirstFrame next = untilFirstFrame(watch, [&] { QTest::keyClick(view, Qt::Key_Right); });
+        arrows.push_back(next.ms);
+        steps.push_back(next.longestStep);
+    }
+    QCoreApplication::instance()->removeEventFilter(&watch);
+    if (!arrows.empty()) {
+        const Figures frames = summarise(arrows), longest = summarise(steps);
+        std::printf("first frame after the right arrow (%zu photos): mean %.0f max %.0f ms (longest main-thread step %.1f ms)\n",
+                    arrows.size(), frames.mean, frames.max, longest.max);
+    }
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
@@ -203,6 +302,7 @@ int main(int argc, char* argv[]) {
     ViewModel model;
     model.setFileType(uti::UTType::jpeg());
     model.setResizeMode(ResizeMode::original);
+    timeClickAndArrows(photos, model, windowSize);
     for (const auto& photo : photos)
         timeDecode(photo, model);
     timeFrames(photos.front(), model, windowSize, frames);

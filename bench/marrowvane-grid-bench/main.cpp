@@ -4,6 +4,10 @@
 //   scroll_ms         scrolling from the top to the bottom in steps of --step points,
 //                     each step handled and the viewport painted before the next
 //   longest_stall_ms  the longest single step on the main thread (events and painting)
+//   longest_step_cpu_ms, mean_step_cpu_ms  the main thread's own CPU time per scroll
+//                     step, which a machine loaded by others does not inflate
+//   resize_longest_step_ms  the longest step while the window is resized narrower and
+//                     back in steps of 16 points (tiles change size; their cards follow)
 //   peak_rss_mb       the process's peak resident memory at the end
 //   thumbnails_started, previews_started: engine calls that ran (work for tiles that
 //                     left the view before it started is dropped)
@@ -35,6 +39,8 @@
 #include <QThread>
 
 #include <sys/resource.h>
+
+#include <ctime>
 
 #include <algorithm>
 #include <atomic>
@@ -85,6 +91,12 @@ std::vector<ImageFile> listedPhotos(const std::vector<ImageFile>& distinct, int 
         files.emplace_back(link, source.fileSize, source.dimensions);
     }
     return files;
+}
+
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
 bool thumbnailsInView(ImageGrid& grid, QScrollArea& scroll) {
@@ -160,28 +172,52 @@ int main(int argc, char* argv[]) {
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double firstScreen = double(clock.nsecsElapsed()) / 1e6;
 
+    // A window resize with a screen of thumbnails: each step lays the tiles out anew
+    // and paints the window.
+    double longestResize = 0;
+    int resizeSteps = 0;
+    const int fullWidth = window.width();
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int offset = 0; offset <= 480; offset += 16) {
+            const int width = pass == 0 ? fullWidth - offset : fullWidth - 480 + offset;
+            QElapsedTimer stepClock;
+            stepClock.start();
+            window.resize(width, window.height());
+            QCoreApplication::processEvents();
+            window.repaint();
+            longestResize = std::max(longestResize, double(stepClock.nsecsElapsed()) / 1e6);
+            ++resizeSteps;
+        }
+    }
+
     QScrollBar& bar = *scroll->verticalScrollBar();
-    double longest = 0;
+    double longest = 0, longestCpu = 0, totalCpu = 0;
     QElapsedTimer scrolling;
     scrolling.start();
     for (int value = 0; value <= bar.maximum(); value += step) {
         QElapsedTimer stepClock;
         stepClock.start();
+        const double cpuStart = threadCpuMs();
         bar.setValue(value);
         QCoreApplication::processEvents();
         // What a scroll repaints: the viewport, with the image area beneath it.
         scroll->viewport()->repaint();
         longest = std::max(longest, double(stepClock.nsecsElapsed()) / 1e6);
+        const double cpu = threadCpuMs() - cpuStart;
+        longestCpu = std::max(longestCpu, cpu);
+        totalCpu += cpu;
     }
     const double scrollTime = double(scrolling.nsecsElapsed()) / 1e6;
     const int thumbnailCount = int(grid->tiles().size());
 
     std::printf("{\"photos\":%d,\"distinct\":%zu,\"megapixels\":%.1f,\"window\":\"%sx%s\",\"step\":%d,"
                 "\"first_screen_ms\":%.0f,\"scroll_ms\":%.0f,\"scroll_steps\":%d,\"longest_stall_ms\":%.1f,"
+                "\"longest_step_cpu_ms\":%.1f,\"mean_step_cpu_ms\":%.2f,"
+                "\"resize_steps\":%d,\"resize_longest_step_ms\":%.1f,"
                 "\"peak_rss_mb\":%.0f,\"tiles_at_end\":%d,\"previews_started\":%d,\"cores\":%d}\n",
                 count, distinct.size(), distinct.front().dimensions.width * distinct.front().dimensions.height / 1e6,
                 qPrintable(size.value(0)), qPrintable(size.value(1)), step, firstScreen, scrollTime,
-                bar.maximum() / step + 1, longest, peakResidentMegabytes(), thumbnailCount, previewsStarted.load(),
+                bar.maximum() / step + 1, longest, longestCpu, totalCpu / std::max(1, bar.maximum() / step + 1), resizeSteps, longestResize, peakResidentMegabytes(), thumbnailCount, previewsStarted.load(),
                 QThread::idealThreadCount());
     std::fflush(stdout);
     return 0;
