@@ -133,14 +133,14 @@ START_STOP = (697, CONTROL_ROW - 2)
 SELECT_WITHOUT_METADATA_COLUMN = (595, CONTROL_ROW + 20)
 CHOOSE_FOLDER_ITEM = 1                # Source Directory, Choose Folder...
 PRESERVE_STRUCTURE_IN_SETTINGS = (47, 113)
-# The option menus' rows: the first row's middle, and the distance between rows.
-MENU_FIRST_ROW, MENU_ROW_HEIGHT = 14, 21
-
-
 def choose_menu_item(app, row):
-    """Clicks row `row` of the popup menu just opened, wherever it opened."""
+    """Chooses row `row` of the popup menu just opened from the keyboard, so neither
+    where it opened nor the height the desktop's font gives its rows matters."""
     menu = wait_for(lambda: (app.dialogs() or [None])[0], what="the menu")
-    app.click_window(menu, 20, MENU_FIRST_ROW + row * MENU_ROW_HEIGHT)
+    for _ in range(row + 1):
+        app.desktop.xdotool("key", "--clearmodifiers", "Down")
+        time.sleep(0.1)
+    app.desktop.xdotool("key", "--clearmodifiers", "Return")
     wait_for(lambda: menu not in app.dialogs(), what="the menu to close")
 
 
@@ -224,14 +224,11 @@ class ChooseAndStop(ApplicationTest):
             self.assertAlmostEqual(os.path.getsize(sample) / os.path.getsize(reference), 1.0, delta=0.25)
 
 
-SKIP_ALL_IN_ALERT = (151, 104)
-
-
 class OverwriteQuestions(ApplicationTest):
     def skip_all(self, app):
-        alert = wait_for(lambda: (app.dialogs() or [None])[0], what="the overwrite alert")
-        app.click_window(alert, *SKIP_ALL_IN_ALERT)
-        wait_for(lambda: alert not in app.dialogs(), what="the alert to close")
+        # The buttons are in the alert's order with the first, Replace All, focused: Tab
+        # reaches Skip All wherever the desktop's font puts it.
+        self.assertTrue(app.answer_dialog("Tab", "space", timeout=20), "no overwrite alert")
 
     def test_skip_all_leaves_every_existing_output_byte_for_byte(self):
         photos = make_photos(self.work, 5)

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QFontInfo>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QTest>
 
@@ -18,8 +18,15 @@ TEST(TextStyle, SizesFollowTheTableAndTheDesktopFont) {
     EXPECT_LT(ui::TextStyle::font(Style::footnote).pointSizeF(), ui::TextStyle::font(Style::subheadline).pointSizeF());
     EXPECT_DOUBLE_EQ(ui::TextStyle::systemFont(13).pointSizeF(), body.pointSizeF());
     const QFont mono = ui::TextStyle::font(Style::footnote, Design::monospaced, QFont::Medium);
-    EXPECT_TRUE(QFontInfo(mono).fixedPitch());
     EXPECT_EQ(mono.weight(), QFont::Medium);
+    // What the monospaced design is for: every glyph as wide as any other, so columns of
+    // digits and names line up. (Qt's fixedPitch() is false for some monospaced fonts,
+    // Noto Sans Mono among them.)
+    const QFontMetricsF metrics(mono);
+    const qreal narrow = metrics.horizontalAdvance(QStringLiteral("iiiiiiiiii"));
+    for (const QString& text : {QStringLiteral("WWWWWWWWWW"), QStringLiteral("mmmmmmmmmm"), QStringLiteral("0123456789"),
+                                QStringLiteral("..........")})
+        EXPECT_NEAR(metrics.horizontalAdvance(text), narrow, 0.01 * narrow) << text.toStdString();
 }
 
 TEST(SymbolImage, EveryNamedSymbolDrawsInTheGivenColour) {
