@@ -7,8 +7,18 @@
 #include "platform/foundation/PathText.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QIcon>
 #include <QMenu>
+#include <QMetaObject>
+#include <QPointer>
+#include <QSocketNotifier>
+#include <QThreadPool>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <utility>
 
 namespace {
 
@@ -29,21 +39,64 @@ DeviceImportMenu::DeviceImportMenu(ViewModel& viewModel, QMenu* parentMenu, Devi
       menu_(new QMenu(tr("Import from Device"), parentMenu)) {
     menu_->setObjectName(QStringLiteral("importFromDevice"));
     connect(parentMenu, &QMenu::aboutToShow, this, &DeviceImportMenu::refresh);
+    show({});
+    watchMountTable();
     refresh();
 }
 
+DeviceImportMenu::~DeviceImportMenu() {
+    if (mountTable_ >= 0) ::close(mountTable_);
+}
+
+void DeviceImportMenu::watchMountTable() {
+    // The kernel marks the mount table as changed with POLLPRI when something is
+    // mounted or unmounted: removable media that UDisks2 mounts show up there.
+    mountTable_ = ::open("/proc/self/mounts", O_RDONLY | O_CLOEXEC);
+    if (mountTable_ < 0) return;
+    mountTableChanges_ = new QSocketNotifier(mountTable_, QSocketNotifier::Exception, this);
+    connect(mountTableChanges_, &QSocketNotifier::activated, this, &DeviceImportMenu::refresh);
+}
+
 void DeviceImportMenu::refresh() {
+    if (isListing_) {
+        isListingAgain_ = true;
+        return;
+    }
+    isListing_ = true;
+    // A pool of its own that nobody waits for: a read stuck on the system bus holds
+    // neither the menu nor the end of the process.
+    static QThreadPool* const pool = [] {
+        auto* made = new QThreadPool;
+        made->setMaxThreadCount(1);
+        return made;
+    }();
+    pool->start([list = listDevices_, menu = QPointer<DeviceImportMenu>(this)] {
+        std::vector<appkit::MountedDevice> devices = list();
+        // Delivered on the main thread, where the menu may have gone meanwhile.
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [menu, devices = std::move(devices)] {
+                if (!menu) return;
+                menu->isListing_ = false;
+                menu->show(devices);
+                if (std::exchange(menu->isListingAgain_, false)) menu->refresh();
+            },
+            Qt::QueuedConnection);
+    });
+}
+
+void DeviceImportMenu::show(const std::vector<appkit::MountedDevice>& devices) {
     menu_->clear();
-    const std::vector<appkit::MountedDevice> devices = listDevices_();
     for (const appkit::MountedDevice& device : devices) {
         QAction* action = menu_->addAction(iconOf(device.kind), device.name);
-        action->setToolTip(foundation::pathText(device.folder));
+        action->setToolTip(QString::fromStdString(device.folder.string()));
         connect(action, &QAction::triggered, this, [this, device] { importFromDevice(device); });
     }
     if (devices.empty()) menu_->addAction(tr("No Devices Found"))->setEnabled(false);
     menu_->menuAction()->setEnabled(!devices.empty());
     menu_->menuAction()->setStatusTip(devices.empty() ? tr("No camera, phone or removable medium is connected.")
                                                       : QString());
+    emit devicesChanged();
 }
 
 void DeviceImportMenu::importFromDevice(const appkit::MountedDevice& device) {

@@ -14,12 +14,15 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QScopeGuard>
 #include <QTest>
 #include <QThread>
 #include <QUrlQuery>
 
 #include <atomic>
+#include <condition_variable>
 #include <fstream>
+#include <mutex>
 
 namespace {
 
@@ -240,19 +243,61 @@ TEST_F(MenuCommandsTest, PasteTakesCopiedFilesOnlyIncludingTheFileManagersFormat
     EXPECT_EQ(listedURLs(), std::vector<std::filesystem::path>{image});
 }
 
+TEST_F(MenuCommandsTest, OpeningTheFileMenuNeverWaitsForTheDeviceList) {
+    // A system bus that does not answer: the list arrives when the test says so.
+    std::mutex mutex;
+    std::condition_variable answered;
+    bool isAnswered = false;
+    const auto answer = [&] {
+        std::lock_guard lock(mutex);
+        isAnswered = true;
+        answered.notify_all();
+    };
+    const auto answerAtTheEnd = qScopeGuard(answer);
+    const std::filesystem::path card = makeFolder("card");
+    QMenu file;
+    DeviceImportMenu menu(*model, &file, [&] {
+        std::unique_lock lock(mutex);
+        answered.wait(lock, [&] { return isAnswered; });
+        return std::vector<appkit::MountedDevice>{{"SD Card", card, appkit::MountedDevice::Kind::removableMedia}};
+    });
+    int shown = 0;
+    QObject::connect(&menu, &DeviceImportMenu::devicesChanged, [&] { ++shown; });
+    emit file.aboutToShow();
+    EXPECT_EQ(menu.menu()->actions().size(), 1);
+    EXPECT_EQ(menu.menu()->actions()[0]->text(), "No Devices Found") << "what is known so far";
+
+    answer();
+    // The read the open menu asked for follows the one under way.
+    ASSERT_TRUE(runEventLoopUntil([&] { return shown == 2; }));
+    EXPECT_TRUE(menu.menu()->menuAction()->isEnabled());
+    EXPECT_EQ(menu.menu()->actions()[0]->text(), "SD Card");
+}
+
 TEST_F(MenuCommandsTest, ImportFromDeviceOpensThePanelInTheDevicesFolderAndImportsLikeADrop) {
     const std::filesystem::path card = makeFolder("card");
     const std::filesystem::path image = makeImage("card/DCIM/IMG_1.png");
+    // Read on the lister's own thread, one read at a time.
+    std::mutex mutex;
     std::vector<appkit::MountedDevice> devices;
     QMenu file;
-    DeviceImportMenu menu(*model, &file, [&] { return devices; });
+    DeviceImportMenu menu(*model, &file, [&] {
+        std::lock_guard lock(mutex);
+        return devices;
+    });
+    int shown = 0;
+    QObject::connect(&menu, &DeviceImportMenu::devicesChanged, [&] { ++shown; });
+    ASSERT_TRUE(runEventLoopUntil([&] { return shown >= 1; }));
     EXPECT_FALSE(menu.menu()->menuAction()->isEnabled());
     ASSERT_EQ(menu.menu()->actions().size(), 1);
     EXPECT_EQ(menu.menu()->actions()[0]->text(), "No Devices Found");
 
-    devices = {{"SD Card", card, appkit::MountedDevice::Kind::removableMedia}};
+    {
+        std::lock_guard lock(mutex);
+        devices = {{"SD Card", card, appkit::MountedDevice::Kind::removableMedia}};
+    }
     emit file.aboutToShow();
-    ASSERT_TRUE(menu.menu()->menuAction()->isEnabled());
+    ASSERT_TRUE(runEventLoopUntil([&] { return menu.menu()->menuAction()->isEnabled(); }));
     ASSERT_EQ(menu.menu()->actions().size(), 1);
     EXPECT_EQ(menu.menu()->actions()[0]->text(), "SD Card");
 
