@@ -360,6 +360,9 @@ class WindowSurvives(ApplicationTest):
     def test_sigterm_with_three_avif_previews_running(self):
         self.quit_while_avif_previews_convert(lambda app: app.terminate(signal.SIGTERM))
 
+    def test_closing_the_window_with_three_avif_previews_running(self):
+        self.quit_while_avif_previews_convert(lambda app: self.desktop.close_window(app.window))
+
     def test_a_second_launch_waits_for_a_first_instance_that_is_held(self):
         photos = make_photos(self.work, 1)
         first = self.launch()
