@@ -9,6 +9,8 @@ namespace {
 constexpr double fixedBytes = 96.0 * 1024 * 1024;
 // A source decoded whole in RGBA, with libheif's planes beside it.
 constexpr double decodeBytesPerPixel = 6.0;
+// A picture an SVG refers to: decoded whole into RGBA, and again as librsvg's surface.
+constexpr double referenceBytesPerPixel = 8.0;
 
 struct EncoderCost {
     const uti::UTType& (*type)();
@@ -41,10 +43,12 @@ double ConversionMemory::encoderBytesPerPixel(const uti::UTType& type) {
 }
 
 std::uint64_t ConversionMemory::estimate(Size sourcePixels, const uti::UTType& type,
-                                         const ImageConverter::Configuration& configuration) {
+                                         const ImageConverter::Configuration& configuration,
+                                         std::uint64_t referencedPixels) {
     const Size output = configuration.outputDimensions(sourcePixels);
     const double sourceCount = std::max(0.0, sourcePixels.width) * std::max(0.0, sourcePixels.height);
     const double outputCount = std::max(0.0, std::ceil(output.width)) * std::max(0.0, std::ceil(output.height));
     return static_cast<std::uint64_t>(fixedBytes + sourceCount * decodeBytesPerPixel +
+                                      double(referencedPixels) * referenceBytesPerPixel +
                                       outputCount * encoderBytesPerPixel(type));
 }

@@ -13,9 +13,11 @@
 // decode whole), and some encoders hold the image several times over (x265 for
 // HEIC, libjxl above all). The estimate errs on the high side.
 struct ConversionMemory {
-    // Bytes for converting an image of `sourcePixels` (as shown) into `type`.
+    // Bytes for converting an image of `sourcePixels` (as shown) into `type`; an SVG's
+    // `referencedPixels` (ImageFile) are decoded whole beside it.
     static std::uint64_t estimate(Size sourcePixels, const uti::UTType& type,
-                                  const ImageConverter::Configuration& configuration);
+                                  const ImageConverter::Configuration& configuration,
+                                  std::uint64_t referencedPixels = 0);
 
     // Bytes per output pixel held by the encoder of `type`, its output included.
     static double encoderBytesPerPixel(const uti::UTType& type);

@@ -10,6 +10,7 @@
 #include <iostream>
 #include <memory>
 #include <mutex>
+#include <new>
 
 namespace {
 
@@ -203,16 +204,27 @@ std::filesystem::path ImageConverter::convertIntoDirectory(const std::filesystem
     return output;
 }
 
-std::optional<QImage> ImageConverter::thumbnail(const std::filesystem::path& url, Size size, double scale) {
-    const auto source = imageio::ImageSource::createWithURL(url);
-    if (!source)
+std::optional<QImage> ImageConverter::thumbnail(const std::filesystem::path& url, Size size, double scale,
+                                               std::string* failure) {
+    try {
+        const auto source = imageio::ImageSource::createWithURL(url);
+        if (!source) {
+            if (failure)
+                *failure = ImageConverterException(ImageConverterError::cannotCreateImageSource).what();
+            return std::nullopt;
+        }
+        imageio::ImageSource::ThumbnailOptions options;
+        options.createFromImageAlways = true;
+        options.shouldCacheImmediately = true;
+        options.createWithTransform = true;
+        options.maxPixelSize = std::max(size.width, size.height) * scale;
+        return source->createThumbnailAtIndex(0, options, failure);
+    } catch (const std::bad_alloc&) {
+        // Pixels that could not be allocated: no thumbnail, as for any other failure.
+        if (failure)
+            *failure = "not enough memory to decode the image";
         return std::nullopt;
-    imageio::ImageSource::ThumbnailOptions options;
-    options.createFromImageAlways = true;
-    options.shouldCacheImmediately = true;
-    options.createWithTransform = true;
-    options.maxPixelSize = std::max(size.width, size.height) * scale;
-    return source->createThumbnailAtIndex(0, options);
+    }
 }
 
 Size ImageConverter::pixelDimensions(const imageio::ImageSource& source) {

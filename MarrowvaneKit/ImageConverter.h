@@ -78,7 +78,9 @@ public:
 
     // A decoded, upright image whose longer edge is max(width, height) x scale; none
     // when the file cannot be read.
-    static std::optional<QImage> thumbnail(const std::filesystem::path& url, Size size, double scale);
+    // `failure`, when given, receives why there is none, in a line's words.
+    static std::optional<QImage> thumbnail(const std::filesystem::path& url, Size size, double scale,
+                                           std::string* failure = nullptr);
 
     // The pixel size of the first image as it is shown (its orientation applied, as
     // every output is written); (0, 0) when it cannot be read.

@@ -4,6 +4,8 @@
 
 #include <QtGlobal>
 
+#include <cstdint>
+
 #include <filesystem>
 #include <functional>
 
@@ -16,6 +18,10 @@ struct ImageFile {
     std::filesystem::path url;
     qint64 fileSize = 0;  // 0 when unknown
     Size dimensions;      // (0, 0) when unknown
+    // Pixels a decode holds beyond the image's own: those of the pictures an SVG
+    // refers to, each at its own declared size. Read with the header; not part of
+    // the file's identity or equality.
+    std::uint64_t referencedPixels = 0;
 
     // Reads the file's size and its image header only; never fails.
     explicit ImageFile(const std::filesystem::path& url);
@@ -24,7 +30,9 @@ struct ImageFile {
 
     const std::filesystem::path& id() const { return url; }
 
-    bool operator==(const ImageFile&) const = default;
+    bool operator==(const ImageFile& other) const {
+        return url == other.url && fileSize == other.fileSize && dimensions == other.dimensions;
+    }
 };
 
 template <> struct std::hash<ImageFile> {

@@ -92,7 +92,9 @@ bool ConversionScheduler::convertIfMemoryFits(std::size_t position) {
     // Read as each file starts: a quality or size change during the run applies to
     // the files that start after it.
     const ImageConverter::Configuration configuration = owner_.configuration();
-    const std::uint64_t need = ConversionMemory::estimate(run.files[position].dimensions, run.type, configuration);
+    const ImageFile& file = run.files[position];
+    const std::uint64_t need =
+        ConversionMemory::estimate(file.dimensions, run.type, configuration, file.referencedPixels);
     if (!run.memory.fitsAlone(need)) {
         failTooLargeFile(position, need);
         return true;

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <fstream>
 #include <optional>
+#include <string>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -41,14 +44,33 @@ std::optional<std::uint64_t> cgroupAvailableBytes() {
     return *limit > *current ? *limit - *current : 0;
 }
 
+// What an address-space limit (ulimit -v) leaves this process, when one is set: a
+// decode that cannot map its image fails however much memory the machine has free.
+std::optional<std::uint64_t> addressSpaceAvailableBytes() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_AS, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY)
+        return std::nullopt;
+    std::ifstream status("/proc/self/status");
+    std::string key;
+    while (status >> key) {
+        std::uint64_t kilobytes = 0;
+        if (key == "VmSize:" && status >> kilobytes) {
+            const std::uint64_t mapped = kilobytes * 1024;
+            return limit.rlim_cur > mapped ? limit.rlim_cur - mapped : 0;
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 MemoryBudget::MemoryBudget(std::uint64_t totalBytes) : totalBytes_(totalBytes) {}
 
 MemoryBudget MemoryBudget::forThisMachine() {
     std::optional<std::uint64_t> available = systemAvailableBytes();
-    if (const auto allowed = cgroupAvailableBytes())
-        available = available ? std::min(*available, *allowed) : *allowed;
+    for (const auto allowed : {cgroupAvailableBytes(), addressSpaceAvailableBytes()})
+        if (allowed)
+            available = available ? std::min(*available, *allowed) : *allowed;
     return MemoryBudget(available ? std::max<std::uint64_t>(*available / 2, 256 * megabyte) : fallbackBytes);
 }
 

@@ -11,9 +11,9 @@ class MemoryBudget {
 public:
     explicit MemoryBudget(std::uint64_t totalBytes);
 
-    // Half of the memory available when asked (the lesser of the system's available
-    // memory and what the process's cgroup still allows), so the rest of the desktop
-    // keeps room.
+    // Half of the memory available when asked (the least of the system's available
+    // memory, what the process's cgroup still allows and what its address-space limit
+    // leaves), so the rest of the desktop keeps room.
     static MemoryBudget forThisMachine();
 
     std::uint64_t totalBytes() const { return totalBytes_; }

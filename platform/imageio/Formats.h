@@ -55,6 +55,9 @@ std::optional<QByteArray> encodePDF(const EncodeInput&, std::string&);
 
 bool heicEncoderAvailable();
 bool heifDecoderAvailable(bool av1);
+// Whether libheif's decode is reached through the barrier that turns its exceptions
+// into errors (HeifDecodeBarrier.cpp); referring to it also links the barrier in.
+bool heifDecodeBarrierLinked();
 bool magickWorks();
 
 // PDF reading: false when the file's last "startxref" offset lies past its end.

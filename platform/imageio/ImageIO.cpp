@@ -88,6 +88,7 @@ void initialize() {
         if (!std::getenv("MARROWVANE_VIPS_WARNINGS"))
             g_log_set_handler("VIPS", GLogLevelFlags(G_LOG_LEVEL_WARNING), [](const gchar*, GLogLevelFlags, const gchar*, gpointer) {}, nullptr);
         detail::initializeMetadata();
+        if (!detail::heifDecodeBarrierLinked()) g_warning("libheif's decode is not reachable");
     });
 }
 

@@ -11,8 +11,12 @@
 // - An image declaring more than kMaxPixelCount pixels, or a raster file declaring
 //   more than kMaxPixelsPerByte for each of its bytes, fails before any pixel is
 //   decoded (decompression bombs); its header still opens, so its size is known.
-// - libheif's own size caps are lifted ("unlimited"); ours applies. librsvg keeps its
-//   XML parser's depth and entity limits, and resolves references against the SVG's folder.
+// - An SVG costs what it draws: every picture it refers to (a file beside it, a data:
+//   URI) counts with its own declared size against kMaxPixelCount, and one that is
+//   refused itself, or is no regular file, refuses the SVG before librsvg opens it.
+// - libheif keeps its security limits (at most 16384 pixels an edge), librsvg its XML
+//   parser's depth and entity limits; ours apply on top. librsvg resolves references
+//   against the SVG's folder.
 // - Output pixels are upright (EXIF orientation applied; libheif applies HEIF's
 //   rotation and mirror boxes itself); orientation 1 is recorded wherever EXIF or XMP
 //   record one, so nothing turns the pixels a second time.

@@ -5,6 +5,7 @@
 #include "platform/imageio/ImageIO.h"
 #include "platform/imageio/SourceImpl.h"
 #include "platform/imageio/VipsModules.h"
+#include "platform/imageio/SvgReferences.h"
 
 
 #include <algorithm>
@@ -336,6 +337,11 @@ std::string loaderFromSignature(const QByteArray& head, const char* suffix) {
 // the rest of its parsers never see an untrusted file.
 bool acceptsMagickType(const std::string& typeIdentifier) { return typeIdentifier != "public.image"; }
 
+void countReferences(ImageSource::Impl& impl, const detail::SvgReferences& references) {
+    impl.referencedPixels = references.pixels;
+    impl.referenceRefusal = references.refusal;
+}
+
 bool endsWithBracket(const std::filesystem::path& path) {
     const std::string text = path.string();
     return !text.empty() && std::strchr(")]}>", text.back()) != nullptr;
@@ -404,11 +410,11 @@ VipsImagePtr ImageSource::Impl::load(const LoadParameters& parameters, std::stri
     if (has("access")) g_object_set(operation, "access", VIPS_ACCESS_SEQUENTIAL, nullptr);
     // One policy for every loader: a truncated or corrupt image fails.
     if (has("fail_on")) g_object_set(operation, "fail_on", VIPS_FAIL_ON_ERROR, nullptr);
-    // libheif refuses images over its default security limits (large panoramas);
-    // our own pixel limit applies instead. Never for SVG: there the flag lifts libxml2's
-    // nesting and entity limits, and a few kilobytes of nested groups overflow the stack
-    // or nested entities parse for minutes.
-    if (family == "heif" && has("unlimited")) g_object_set(operation, "unlimited", TRUE, nullptr);
+    // "unlimited" stays off for every loader. For HEIF it would lift libheif's security
+    // limits (at most 16384 pixels an edge in libheif 1.15), which keep grids of one
+    // tile referred to thousands of times from asking for gigabytes; for SVG it lifts
+    // libxml2's nesting and entity limits, and a few kilobytes of nested groups
+    // overflow the stack or nested entities parse for minutes.
     if (parameters.jpegShrink > 1 && has("shrink")) g_object_set(operation, "shrink", parameters.jpegShrink, nullptr);
     if (parameters.scale != 1.0 && has("scale")) g_object_set(operation, "scale", parameters.scale, nullptr);
 
@@ -497,6 +503,12 @@ std::shared_ptr<ImageSource> ImageSource::createWithURL(const std::filesystem::p
         impl->typeIdentifier = magickTypeIdentifier(head, &path);
         if (!acceptsMagickType(impl->typeIdentifier)) return nullptr;
     }
+    if (impl->family == "svg") {
+        const auto svg = readWhole(path);
+        if (!svg) return nullptr;
+        const std::filesystem::path folder = path.parent_path();
+        countReferences(*impl, detail::svgReferences(*svg, &folder));
+    }
     if (impl->family == "pdf") {
         qint64 fileSize = 0;
         const QByteArray tail = readTail(path, 1024, fileSize);
@@ -540,6 +552,7 @@ std::shared_ptr<ImageSource> ImageSource::createWithData(const QByteArray& data)
         if (!acceptsMagickType(impl->typeIdentifier)) return nullptr;
     }
     if (impl->family == "pdf" && !detail::hasReachableCrossReference(data.right(1024), data.size())) return nullptr;
+    if (impl->family == "svg") countReferences(*impl, detail::svgReferences(data, nullptr));
     return finishOpening(std::move(impl));
 }
 
@@ -555,14 +568,22 @@ std::optional<Properties> ImageSource::copyHeaderPropertiesAtIndex(std::size_t i
     return impl_->headerProperties;
 }
 
-std::optional<QImage> ImageSource::createThumbnailAtIndex(std::size_t index, const ThumbnailOptions& options) const {
+std::optional<QImage> ImageSource::createThumbnailAtIndex(std::size_t index, const ThumbnailOptions& options,
+                                                          std::string* failure) const {
+    std::string error;
+    auto thumbnail = createThumbnail(index, options, error);
+    if (!thumbnail && failure) *failure = error.empty() ? "the image cannot be decoded" : error;
+    return thumbnail;
+}
+
+std::optional<QImage> ImageSource::createThumbnail(std::size_t index, const ThumbnailOptions& options,
+                                                   std::string& error) const {
     if (index != 0) return std::nullopt;
     detail::PipelineOptions pipeline;
     pipeline.maxPixelSize = options.maxPixelSize;
     pipeline.applyOrientation = options.createWithTransform;
     pipeline.keepAlpha = true;
     pipeline.forceColour = true;
-    std::string error;
     VipsImagePtr image = detail::decodeImage(*impl_, pipeline, error);
     if (!image) return std::nullopt;
     return detail::toQImage(image.get(), error);
@@ -581,6 +602,10 @@ std::optional<std::string> detail::decodingRefusal(const ImageSource::Impl& sour
     const std::string declared =
         "the image declares " + std::to_string(source.width) + " x " + std::to_string(source.height) + " pixels";
     if (pixels > kMaxPixelCount) return declared + ", more than the limit of " + std::to_string(kMaxPixelCount);
+    if (source.referenceRefusal) return source.referenceRefusal;
+    if (pixels + source.referencedPixels > kMaxPixelCount)
+        return declared + " and refers to pictures of " + std::to_string(source.referencedPixels) +
+               " more, more than the limit of " + std::to_string(kMaxPixelCount);
     if (source.family == "svg" || source.family == "pdf" || source.input == Impl::Input::icns) return std::nullopt;
     std::error_code ec;
     const std::uint64_t bytes = source.path.empty() ? std::uint64_t(source.data.size())
@@ -588,6 +613,10 @@ std::optional<std::string> detail::decodingRefusal(const ImageSource::Impl& sour
     if (!ec && pixels > std::max<std::uint64_t>(bytes, 1) * kMaxPixelsPerByte)
         return declared + " in a file of " + std::to_string(bytes) + " bytes, which cannot hold them";
     return std::nullopt;
+}
+
+std::uint64_t ImageSource::decodedPixelCount() const {
+    return std::uint64_t(impl_->width) * std::uint64_t(impl_->height) + impl_->referencedPixels;
 }
 
 const std::string& ImageSource::typeIdentifier() const { return impl_->typeIdentifier; }

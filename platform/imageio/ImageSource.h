@@ -6,6 +6,7 @@
 #include <QImage>
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -45,14 +46,21 @@ public:
     // thumbnail) and always decoded at once, whatever createFromImageAlways and
     // shouldCacheImmediately say. none when decoding fails (corrupt or truncated data,
     // more than kMaxPixelCount pixels).
-    std::optional<QImage> createThumbnailAtIndex(std::size_t index, const ThumbnailOptions& options) const;
+    // `error`, when given, receives why there is none.
+    std::optional<QImage> createThumbnailAtIndex(std::size_t index, const ThumbnailOptions& options,
+                                                 std::string* error = nullptr) const;
 
     // The full image, decoded, upright, in sRGB, premultiplied RGBA; none on failure.
     std::optional<QImage> createImageAtIndex(std::size_t index) const;
 
     // Why image 0 is refused before decoding (too many pixels in all, or for the
-    // file's size; see ImageIO.h); none when it may be decoded.
+    // file's size; an SVG referring to a picture that is refused; see ImageIO.h);
+    // none when it may be decoded.
     std::optional<std::string> decodingRefusal() const;
+
+    // The pixels a full decode of image 0 holds: its own, and for an SVG those of every
+    // picture it refers to, each at its own declared size.
+    std::uint64_t decodedPixelCount() const;
 
     // The identifier of the type the loader recognised ("public.jpeg", ...).
     const std::string& typeIdentifier() const;
@@ -63,6 +71,9 @@ public:
     const Impl& impl() const { return *impl_; }
 
 private:
+    std::optional<QImage> createThumbnail(std::size_t index, const ThumbnailOptions& options,
+                                          std::string& error) const;
+
     std::unique_ptr<Impl> impl_;
 };
 

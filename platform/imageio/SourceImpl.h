@@ -9,6 +9,8 @@
 
 #include <QByteArray>
 
+#include <cstdint>
+
 #include <filesystem>
 #include <memory>
 #include <mutex>
@@ -44,6 +46,11 @@ struct ImageSource::Impl {
     VipsBandFormat format = VIPS_FORMAT_UCHAR;
     VipsInterpretation interpretation = VIPS_INTERPRETATION_sRGB;
     bool hasAlpha = false;
+
+    // An SVG's references to other pictures: their pixels, each at its own declared
+    // size, and why they make the SVG refused (see SvgReferences.h).
+    std::uint64_t referencedPixels = 0;
+    std::optional<std::string> referenceRefusal;
 
     // ICNS pixels: RGBA, 8 bits, width x height.
     QByteArray pixels;

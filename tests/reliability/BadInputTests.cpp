@@ -8,6 +8,7 @@
 #include "Fixtures.h"
 #include "FolderSnapshot.h"
 #include "ModelBatch.h"
+#include "support/HostileHEIF.h"
 #include "support/HostileSVG.h"
 #include "support/RowName.h"
 #include "support/RunAsNobody.h"
@@ -190,6 +191,38 @@ fs::path svgOfNestedEntities(const fs::path& folder) {
     return folder / "nested-entities.svg";
 }
 
+// An SVG drawing a picture beside it, named so that the import passes the picture over
+// (the picture is found by its content, as librsvg finds it).
+fs::path svgReferring(const fs::path& folder, const std::string& name, const std::string& picture) {
+    fixtures::writeBytes(folder / "picture.dat", picture);
+    fixtures::writeBytes(folder / name,
+                         "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                         "width=\"100\" height=\"100\"><image xlink:href=\"picture.dat\" width=\"100\" "
+                         "height=\"100\"/></svg>");
+    return folder / name;
+}
+
+fs::path svgReferringToABomb(const fs::path& folder) {
+    return svgReferring(folder, "refers-to-30000x30000.svg", fixtures::pngDeclaringSize(30000, 30000));
+}
+
+fs::path svgReferringToAPhoto(const fs::path& folder) {
+    fixtures::writeImage(folder / "photo.v.png", 64, 48);
+    const std::string photo = fixtures::readBytes(folder / "photo.v.png");
+    fs::remove(folder / "photo.v.png");
+    return svgReferring(folder, "refers-to-a-photo.svg", photo);
+}
+
+// 8,100 cells of one 256-pixel tile declaring 23000 x 23000: 17 KB that a decoder
+// believing it turns into 529 megapixels. libheif's own limits refuse it.
+fs::path heifGridOfOneTile(const fs::path& folder) {
+    fixtures::writeSmoothImage(folder / "tile.v.heic", 256, 256);
+    const std::string tile = fixtures::readBytes(folder / "tile.v.heic");
+    fs::remove(folder / "tile.v.heic");
+    fixtures::writeBytes(folder / "grid-23000x23000.heic", hostile::heifGridOfOneTile(tile, 90, 90, 23000, 23000));
+    return folder / "grid-23000x23000.heic";
+}
+
 fs::path webpOfTwoFramesOnAHugeCanvas(const fs::path& folder) {
     fixtures::writeBytes(folder / "two-frames-16383x16383.webp", fixtures::animatedWebPDeclaringCanvas(16383, 16383, 2));
     return folder / "two-frames-16383x16383.webp";
@@ -359,6 +392,11 @@ INSTANTIATE_TEST_SUITE_P(
                     "Cannot create image source."},
         BadInputRow{"SVG of nested entities", svgOfNestedEntities, Outcome::failsWithLine,
                     "Cannot create image source."},
+        BadInputRow{"SVG whose image is a PNG declaring 30000 x 30000", svgReferringToABomb, Outcome::failsWithLine,
+                    "Cannot finalize destination. (the SVG refers to picture.dat, which is refused"},
+        BadInputRow{"SVG whose image is a photo beside it", svgReferringToAPhoto, Outcome::converts, "",
+                    &uti::UTType::png, {100, 100}},
+        BadInputRow{"HEIC grid of one tile declaring 23000 x 23000", heifGridOfOneTile, Outcome::failsWithLine},
         BadInputRow{"Animated WebP of two frames on a 16383 x 16383 canvas", webpOfTwoFramesOnAHugeCanvas,
                     Outcome::failsWithLine},
         BadInputRow{"Animated WebP of two frames on a 16383 x 16383 canvas, to WebP", webpOfTwoFramesOnAHugeCanvas,

@@ -11,6 +11,12 @@ namespace child_modes {
 // that a parent can kill it while the output is being written; exits 0 when done.
 inline constexpr const char* convertSlowly = "--convert-slowly";
 
+// "--decode-with-room BYTES SOURCE": limits the address space to what the process
+// maps now plus BYTES, then makes SOURCE's thumbnail and its preview as JPEG; prints
+// "thumbnail: made" or "thumbnail: none", then "preview: made" or "preview: " and the
+// failure, and exits 0.
+inline constexpr const char* decodeWithRoom = "--decode-with-room";
+
 // When argv names a mode: runs it and returns the exit code.
 std::optional<int> runIfAsked(int argc, char** argv);
 

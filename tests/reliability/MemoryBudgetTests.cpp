@@ -59,4 +59,36 @@ TEST(MemoryBudget, ABatchOfLargePhotosStaysWithinTheBudget) {
     EXPECT_EQ(batch.model().doneFiles().size(), 9u);
 }
 
+// An SVG declaring 100 x 100 whose <image> is a 6000 x 6000 photo beside it: librsvg
+// decodes the photo whole, so the estimate counts its 36 megapixels, not the SVG's 10,000.
+TEST(MemoryBudget, AnSVGCountsThePicturesItRefersTo) {
+    TemporaryFolder scratch;
+    const fs::path dropped = scratch / "dropped";
+    fs::create_directory(dropped);
+    fixtures::writeSmoothImage(scratch / "photo.png", 6000, 6000);
+    fs::rename(scratch / "photo.png", dropped / "photo.dat"); // found by its content, not listed
+    fs::create_directory(scratch / "output");
+    const fs::path svg = dropped / "refers-to-6000x6000.svg";
+    fixtures::writeBytes(svg, "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                              "width=\"100\" height=\"100\"><image xlink:href=\"photo.dat\" width=\"100\" "
+                              "height=\"100\"/></svg>");
+
+    ModelBatch batch(scratch.path(), scratch / "output", uti::UTType::png());
+    batch.model().setMemoryBudgetForTesting(300 * megabyte);
+    StandardOutputCapture printed;
+    ASSERT_TRUE(batch.importAndWait({dropped}));
+    ASSERT_EQ(batch.model().files().size(), 1u);
+    EXPECT_EQ(batch.model().files().front().referencedPixels, 6000u * 6000u);
+    ASSERT_TRUE(batch.convertAndWait()) << "the run did not end";
+
+    const std::vector<std::string> lines = printed.lines();
+    const std::string expected =
+        "Conversion failed for refers-to-6000x6000.svg: too large to convert to PNG on this machine: it needs about ";
+    EXPECT_NE(std::find_if(lines.begin(), lines.end(),
+                           [&](const std::string& line) { return line.rfind(expected, 0) == 0; }),
+              lines.end())
+        << "the SVG was sized from its own 100 x 100";
+    EXPECT_LT(peakResidentBytes(), 300 * megabyte + margin);
+}
+
 } // namespace

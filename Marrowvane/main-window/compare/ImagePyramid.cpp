@@ -7,6 +7,7 @@
 #include <QtEndian>
 
 #include <algorithm>
+#include <new>
 
 ImagePyramid::ImagePyramid(QImage image, bool withCopies) {
     if (image.isNull())
@@ -30,9 +31,14 @@ ImagePyramid::ImagePyramid(QImage image, bool withCopies) {
 std::shared_ptr<const ImagePyramid> ImagePyramid::withCopies() const {
     if (isNull())
         return std::make_shared<const ImagePyramid>(QImage());
-    QImage image = levels_.front();
-    image.detach(); // converted in place, while this pyramid may still be drawn
-    return std::make_shared<const ImagePyramid>(std::move(image), true);
+    try {
+        QImage image = levels_.front();
+        image.detach(); // converted in place, while this pyramid may still be drawn
+        return std::make_shared<const ImagePyramid>(std::move(image), true);
+    } catch (const std::bad_alloc&) {
+        // No room for the copies: the full image alone is drawn, only more slowly.
+        return std::make_shared<const ImagePyramid>(levels_.front(), false);
+    }
 }
 
 QSize ImagePyramid::size() const { return isNull() ? QSize() : levels_.front().size(); }
@@ -83,8 +89,13 @@ namespace {
 
 std::shared_ptr<const ImagePyramid> decodeFirstImage(const std::shared_ptr<imageio::ImageSource>& source,
                                                      bool withCopies) {
-    std::optional<QImage> image = source ? source->createImageAtIndex(0) : std::nullopt;
-    return std::make_shared<const ImagePyramid>(image ? std::move(*image) : QImage(), withCopies);
+    try {
+        std::optional<QImage> image = source ? source->createImageAtIndex(0) : std::nullopt;
+        return std::make_shared<const ImagePyramid>(image ? std::move(*image) : QImage(), withCopies);
+    } catch (const std::bad_alloc&) {
+        // An image too large for the memory left shows as one that cannot be decoded.
+        return std::make_shared<const ImagePyramid>(QImage(), false);
+    }
 }
 
 } // namespace
