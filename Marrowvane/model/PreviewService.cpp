@@ -187,9 +187,13 @@ PreviewService::Result PreviewService::convert(const Job& job, const PreviewMake
         result.preview = make(job.file, job.configuration.fileType, job.configuration.converter);
         if (prepare)
             result.prepared = prepare(*result.preview);
-    } catch (...) {
-        // A file that cannot be converted simply has no preview; nothing is printed.
+    } catch (const std::exception& error) {
+        // A file that cannot be converted has no preview and says why; nothing is printed.
         result = {};
+        result.failure = error.what();
+    } catch (...) {
+        result = {};
+        result.failure = "Unknown error";
     }
     return result;
 }

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <unordered_map>
 #include <vector>
 
@@ -47,8 +48,9 @@ public:
     using Prepare = std::function<std::any(const ImageFile::Preview& preview)>;
 
     struct Result {
-        // None when the conversion failed; the error itself is dropped.
+        // None when the conversion failed, and then why.
         std::optional<ImageFile::Preview> preview;
+        std::optional<std::string> failure;
         // What Prepare made; empty without one, or when the conversion failed.
         std::any prepared;
     };

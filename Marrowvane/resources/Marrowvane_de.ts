@@ -246,6 +246,10 @@ Wandelt Bilder stapelweise um und komprimiert sie.
         <source>%1, size after conversion not yet known</source>
         <translation>%1, Größe nach der Konvertierung noch unbekannt</translation>
     </message>
+    <message>
+        <source>%1, conversion failed</source>
+        <translation>%1, Konvertierung fehlgeschlagen</translation>
+    </message>
 </context>
 <context>
     <name>HelpCommands</name>
@@ -287,6 +291,14 @@ Wandelt Bilder stapelweise um und komprimiert sie.
     <message>
         <source>Delete</source>
         <translation>Entfernen</translation>
+    </message>
+    <message>
+        <source>No thumbnail: %1</source>
+        <translation>Kein Vorschaubild: %1</translation>
+    </message>
+    <message>
+        <source>Conversion failed: %1</source>
+        <translation>Konvertierung fehlgeschlagen: %1</translation>
     </message>
 </context>
 <context>

@@ -236,6 +236,10 @@ Converts and compresses images in batches.
         <source>%1, size after conversion not yet known</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>%1, conversion failed</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>HelpCommands</name>
@@ -276,6 +280,14 @@ Converts and compresses images in batches.
     </message>
     <message>
         <source>Delete</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>No thumbnail: %1</source>
+        <translation type="unfinished"></translation>
+    </message>
+    <message>
+        <source>Conversion failed: %1</source>
         <translation type="unfinished"></translation>
     </message>
 </context>

@@ -55,6 +55,7 @@ QString SymbolImage::themeIconName(const QString& symbolName) {
         {QStringLiteral("stop"), QStringLiteral("media-playback-stop")},
         {QStringLiteral("folder"), QStringLiteral("folder")},
         {QStringLiteral("star.fill"), QStringLiteral("starred")},
+        {QStringLiteral("exclamationmark.triangle"), QStringLiteral("dialog-warning")},
     };
     return names.value(symbolName);
 }

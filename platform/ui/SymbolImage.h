@@ -8,7 +8,7 @@
 namespace ui {
 
 // The named symbols the views show ("play", "stop", "folder", "flask", "star.fill",
-// "chevron.up.chevron.down"). Each comes from the desktop's icon theme where a standard
+// "chevron.up.chevron.down", "exclamationmark.triangle"). Each comes from the desktop's icon theme where a standard
 // icon name says the same thing, else from our own small SVG, and is drawn as a
 // silhouette in one colour (normally the text colour around it), so a theme's
 // full-colour icon and our own symbol look alike beside text.

@@ -63,7 +63,18 @@ void FileSizeView::setNewSize(std::optional<qint64> size) {
     updateAccessibleName();
 }
 
+void FileSizeView::setFailed(bool failed) {
+    if (failed == failed_)
+        return;
+    failed_ = failed;
+    badge_->setVisible(!failed);
+    updateAccessibleName();
+}
+
 void FileSizeView::updateAccessibleName() {
-    setAccessibleName(newSize_ ? tr("%1, after conversion %2").arg(original_->text(), badge_->text())
-                               : tr("%1, size after conversion not yet known").arg(original_->text()));
+    if (failed_)
+        setAccessibleName(tr("%1, conversion failed").arg(original_->text()));
+    else
+        setAccessibleName(newSize_ ? tr("%1, after conversion %2").arg(original_->text(), badge_->text())
+                                   : tr("%1, size after conversion not yet known").arg(original_->text()));
 }

@@ -49,6 +49,7 @@ ImageTile::ImageTile(ImageFile file, bool isHovering, ViewModel& viewModel, Tile
     outline_->installEventFilter(this);
 
     connect(&viewModel_, &ViewModel::conversionSettingsChanged, this, &ImageTile::configurationChanged);
+    connect(thumbnail_, &PreviewImage::failed, this, &ImageTile::showFailures);
     showFigures();
 }
 
@@ -92,7 +93,7 @@ void ImageTile::showFigures() {
     resolution_->setSizes(file_.dimensions, after);
     // Until a preview exists the size after conversion reads "...".
     sizes_->setNewSize(preview_ ? std::optional<qint64>(preview_->size) : std::nullopt);
-    setAccessibleDescription(sizes_->accessibleName() + QStringLiteral("; ") + resolution_->accessibleName());
+    showFailures();
 }
 
 void ImageTile::configurationChanged() {
@@ -115,9 +116,24 @@ void ImageTile::loadPreview() {
         *this, file_,
         [this](PreviewService::Result result) {
             preview_ = std::move(result.preview);
+            previewFailure_ = result.failure ? std::optional<QString>(QString::fromStdString(*result.failure))
+                                             : std::nullopt;
             showFigures();
         },
         {PreviewService::Lane::grid, priority_, {}});
+}
+
+void ImageTile::showFailures() {
+    QStringList reasons;
+    if (const auto& failure = thumbnail_->failure())
+        reasons << tr("No thumbnail: %1").arg(*failure);
+    if (previewFailure_)
+        reasons << tr("Conversion failed: %1").arg(*previewFailure_);
+    setToolTip(reasons.join(QLatin1Char('\n')));
+    sizes_->setFailed(previewFailure_.has_value());
+    setAccessibleDescription(reasons.isEmpty() ? sizes_->accessibleName() + QStringLiteral("; ") +
+                                                     resolution_->accessibleName()
+                                               : reasons.join(QStringLiteral("; ")));
 }
 
 // --- Pointer and keyboard ----------------------------------------------------------------

@@ -27,6 +27,9 @@ class ViewModel;
 // conversion settings change; only the newest request's result is stored, and a
 // request superseded before its conversion starts never runs. The pixel size after
 // conversion is predicted from the settings at once.
+//
+// A tile whose thumbnail or preview conversion failed says so: a warning symbol in the
+// thumbnail's place or no figure after the arrow, and the reason in its tooltip.
 class ImageTile : public QWidget {
     Q_OBJECT
 public:
@@ -38,6 +41,8 @@ public:
     bool isHovering() const { return isHovering_; }
     void setHovering(bool hovering);
     const std::optional<ImageFile::Preview>& preview() const { return preview_; }
+    // Why the newest preview conversion failed; none while none has failed.
+    const std::optional<QString>& previewFailure() const { return previewFailure_; }
 
     PreviewImage& previewImage() { return *thumbnail_; }
     FileSizeView& fileSizeView() { return *sizes_; }
@@ -71,6 +76,7 @@ private:
     void open();
     void configurationChanged();
     void loadPreview();
+    void showFailures();
     void showFigures();
     void elideName();
     void paintStrip(QWidget& strip);
@@ -82,6 +88,7 @@ private:
     TileWork& work_;
     int priority_;
     std::optional<ImageFile::Preview> preview_;
+    std::optional<QString> previewFailure_;
 
     bool isPreviewRequested_ = false;
     bool pressed_ = false;

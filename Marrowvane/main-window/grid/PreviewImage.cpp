@@ -4,12 +4,16 @@
 #include "MarrowvaneKit/ImageConverter.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/ContinuousRoundedRect.h"
+#include "platform/ui/SymbolImage.h"
+#include "platform/ui/SystemColor.h"
 
 #include <QPainter>
 #include <QPixmapCache>
 #include <QPointer>
 
 #include <limits>
+#include <new>
+#include <string>
 
 namespace {
 
@@ -63,19 +67,27 @@ void PreviewImage::loadThumbnail() {
     const QSize pixels = cardPixels();
     wantedCard_->store(sizeKey(pixels));
     auto make = [url = url_, pixels, ratio, view = QPointer<PreviewImage>(this)]() -> std::function<void()> {
-        auto thumbnail =
-            ImageConverter::thumbnail(url, Size{double(thumbnailPoints), double(thumbnailPoints)}, thumbnailScale);
-        if (!thumbnail || thumbnail->isNull())
-            return [view] {
+        const auto failed = [view](std::string failure) -> std::function<void()> {
+            return [view, failure = QString::fromStdString(failure)] {
                 if (view)
-                    view->loading_ = false;
+                    view->thumbnailFailed(failure);
             };
-        // The card is made here too, so the tile's first paint only copies it.
-        QImage filled = pixels.isEmpty() ? QImage() : card(*thumbnail, pixels, ratio);
-        return [view, thumbnail = std::move(*thumbnail), filled = std::move(filled)]() mutable {
-            if (view)
-                view->thumbnailArrived(std::move(thumbnail), std::move(filled));
         };
+        try {
+            std::string failure;
+            auto thumbnail = ImageConverter::thumbnail(url, Size{double(thumbnailPoints), double(thumbnailPoints)},
+                                                       thumbnailScale, &failure);
+            if (!thumbnail || thumbnail->isNull())
+                return failed(failure.empty() ? "the image cannot be decoded" : failure);
+            // The card is made here too, so the tile's first paint only copies it.
+            QImage filled = pixels.isEmpty() ? QImage() : card(*thumbnail, pixels, ratio);
+            return [view, thumbnail = std::move(*thumbnail), filled = std::move(filled)]() mutable {
+                if (view)
+                    view->thumbnailArrived(std::move(thumbnail), std::move(filled));
+            };
+        } catch (const std::bad_alloc&) {
+            return failed("not enough memory to decode the image");
+        }
     };
     queue_.add(priority_, cancelled_, std::move(make));
 }
@@ -90,6 +102,15 @@ void PreviewImage::thumbnailArrived(QImage thumbnail, QImage card) {
         requestCard();
     update();
     emit imageChanged();
+}
+
+void PreviewImage::thumbnailFailed(QString failure) {
+    loading_ = false;
+    failure_ = std::move(failure);
+    delete indicator_;
+    indicator_ = nullptr;
+    update();
+    emit failed();
 }
 
 void PreviewImage::requestCard() {
@@ -153,6 +174,14 @@ void PreviewImage::paintEvent(QPaintEvent*) {
     if (card_.isNull()) {
         // The card the thumbnail will fill, so a tile still reads as one on black.
         painter.drawPixmap(0, 0, placeholderCard(size(), devicePixelRatioF()));
+        if (failure_) {
+            // In the spinner's place: this file shows no picture, and the tile says why.
+            const QSize symbol(failureSymbolPoints, failureSymbolPoints);
+            QRect area(QPoint(), symbol);
+            area.moveCenter(rect().center());
+            painter.drawPixmap(area, ui::SymbolImage(QStringLiteral("exclamationmark.triangle"))
+                                         .pixmap(symbol, ui::SystemColor::secondaryLabel(), devicePixelRatioF()));
+        }
         return;
     }
     if (card_.size() == cardPixels())

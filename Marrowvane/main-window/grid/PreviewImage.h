@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QImage>
+#include <QString>
 #include <QWidget>
 
 #include <atomic>
@@ -15,9 +16,9 @@ class ActivityIndicator;
 
 // The thumbnail of one file, filling the widget and cropped to its rounded corners
 // (radius 10), with a spinner in the middle until the thumbnail exists. The thumbnail
-// is made once, off the main thread, when the view is first shown; one that cannot
-// be made leaves the spinner turning. Work that has not started when the view goes
-// away never runs.
+// is made once, off the main thread, when the view is first shown; when it cannot be
+// made, a warning symbol takes the spinner's place and failure() says why. Work that
+// has not started when the view goes away never runs.
 //
 // The card (the thumbnail filled into the view's size and cut to its corners) is made
 // off the main thread too, once per size: after a resize the last card is drawn
@@ -35,6 +36,8 @@ public:
     const std::filesystem::path& url() const { return url_; }
     const std::optional<QImage>& image() const { return image_; }
     bool isLoading() const { return loading_; }
+    // Why the thumbnail could not be made; none while it loads or once it is there.
+    const std::optional<QString>& failure() const { return failure_; }
     // The card drawn now, in device pixels (null before the thumbnail).
     const QImage& card() const { return card_; }
 
@@ -42,12 +45,15 @@ public:
     static constexpr int thumbnailPoints = 480;
     static constexpr double thumbnailScale = 2;
     static constexpr qreal cornerRadius = 10;
+    static constexpr int failureSymbolPoints = 28;
 
     // The image filled into `pixels`, cropped centred and cut to the rounded card.
     static QImage card(const QImage& image, QSize pixels, qreal ratio);
 
 signals:
     void imageChanged();
+    // The thumbnail could not be made (see failure()).
+    void failed();
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -57,6 +63,7 @@ protected:
 private:
     void loadThumbnail();
     void thumbnailArrived(QImage thumbnail, QImage card);
+    void thumbnailFailed(QString failure);
     void requestCard();
     void placeIndicator();
     QSize cardPixels() const;
@@ -65,6 +72,7 @@ private:
     WorkQueue& queue_;
     int priority_;
     std::optional<QImage> image_;
+    std::optional<QString> failure_;
     QImage card_;
     // The size of the newest card asked for; older requests still queued are dropped.
     std::shared_ptr<std::atomic<qint64>> wantedCard_ = std::make_shared<std::atomic<qint64>>(0);

@@ -1,6 +1,7 @@
 #include "EventLoop.h"
 #include "ModelTest.h"
 
+#include "Marrowvane/main-window/grid/BadgeLabel.h"
 #include "Marrowvane/main-window/grid/FileSizeView.h"
 #include "Marrowvane/main-window/grid/ImageTile.h"
 #include "Marrowvane/main-window/grid/PreviewImage.h"
@@ -8,6 +9,7 @@
 #include "Marrowvane/main-window/grid/TileWork.h"
 #include "Marrowvane/model/PreviewService.h"
 #include "platform/appkit/RecordingWorkspace.h"
+#include "platform/ui/ActivityIndicator.h"
 #include "support/RowName.h"
 
 #include <QAction>
@@ -18,6 +20,7 @@
 #include <QLabel>
 #include <QTest>
 
+#include <atomic>
 #include <cmath>
 #include <condition_variable>
 #include <fstream>
@@ -227,26 +230,57 @@ TEST_F(ImageTileTest, ASmallerSizePresetChangesThePixelSizeAtOnceWhileTheByteSiz
     EXPECT_EQ(tile->fileSizeView().newText(), FileSizeView::sizeText(100, QLocale()));
 }
 
-TEST_F(ImageTileTest, AFailedConversionLeavesTheTileWithoutAFigureAfterConversion) {
-    model->previews().setPreviewMaker([](const ImageFile&, const uti::UTType&, const ImageConverter::Configuration&)
-                              -> ImageFile::Preview { throw std::runtime_error("unreadable"); });
+// A failed conversion shows no figure after the arrow and names its reason; the next
+// conversion that succeeds brings the figure back and clears the reason.
+TEST_F(ImageTileTest, AFailedConversionShowsNoFigureAfterTheArrowAndSaysWhyUntilOneSucceeds) {
+    std::atomic<bool> fails = true;
+    model->previews().setPreviewMaker([&fails](const ImageFile& file, const uti::UTType& type,
+                                   const ImageConverter::Configuration&) -> ImageFile::Preview {
+        if (fails)
+            throw std::runtime_error("Cannot create image source.");
+        return ImageFile::Preview(file, QByteArray(), 500, file.dimensions, type);
+    });
     showTile(photo());
     settle();
     EXPECT_FALSE(tile->preview().has_value());
-    EXPECT_EQ(tile->fileSizeView().newText(), QStringLiteral("..."));
+    EXPECT_TRUE(tile->fileSizeView().isFailed());
+    auto* badge = tile->fileSizeView().findChild<BadgeLabel*>();
+    ASSERT_NE(badge, nullptr);
+    EXPECT_FALSE(badge->isVisible());
+    EXPECT_TRUE(tile->toolTip().contains(QStringLiteral("Cannot create image source."))) << tile->toolTip().toStdString();
+
+    fails = false;
+    model->setQuality(0.5);
+    ASSERT_TRUE(runEventLoopUntil([&] { return previewSize() == 500; }));
+    EXPECT_TRUE(badge->isVisible());
+    EXPECT_EQ(tile->toolTip(), QString());
 }
 
-TEST_F(ImageTileTest, AFileWithoutAThumbnailKeepsItsSpinnerAndTheRestOfTheTile) {
+// A file whose thumbnail cannot be made shows a warning symbol where the spinner was,
+// names the reason in its tooltip, and keeps its name and sizes.
+TEST_F(ImageTileTest, AFileWithoutAThumbnailShowsASymbolInsteadOfTheSpinnerAndSaysWhy) {
     const auto notAnImage = root / "notes.jpg";
     std::ofstream(notAnImage) << "plain text, not a JPEG";
     showTile(ImageFile(notAnImage, 22, Size{}));
-    settle();
+    ASSERT_TRUE(runEventLoopUntil([&] { return tile->previewImage().failure().has_value(); }));
     EXPECT_FALSE(tile->previewImage().image().has_value());
-    auto* spinner = tile->previewImage().findChild<QWidget*>();
-    ASSERT_NE(spinner, nullptr);
-    EXPECT_TRUE(spinner->isVisible());
+    EXPECT_EQ(tile->previewImage().findChild<ui::ActivityIndicator*>(), nullptr) << "the spinner still turns";
+    EXPECT_TRUE(tile->toolTip().contains(QStringLiteral("Cannot create image source."))) << tile->toolTip().toStdString();
     EXPECT_EQ(tile->displayedName(), QStringLiteral("notes.jpg"));
     EXPECT_EQ(tile->fileSizeView().originalText(), FileSizeView::sizeText(22, QLocale()));
+
+    // The symbol is drawn light on the dark card, in the middle (rendered over black, as
+    // the window shows it).
+    QImage picture(tile->previewImage().size(), QImage::Format_RGB32);
+    picture.fill(Qt::black);
+    tile->previewImage().render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    const QPoint middle = picture.rect().center();
+    int lightPixels = 0;
+    for (int dy = -PreviewImage::failureSymbolPoints / 2; dy <= PreviewImage::failureSymbolPoints / 2; ++dy)
+        for (int dx = -PreviewImage::failureSymbolPoints / 2; dx <= PreviewImage::failureSymbolPoints / 2; ++dx)
+            lightPixels += qGray(picture.pixel(middle + QPoint(dx, dy))) > 80;
+    EXPECT_GT(lightPixels, 40) << "no symbol in the middle";
+    EXPECT_LT(qGray(picture.pixel(20, 20)), 80) << "the card itself stays dark";
 }
 
 TEST_F(ImageTileTest, ARealPhotoGetsItsThumbnail) {
