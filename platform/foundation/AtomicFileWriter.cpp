@@ -56,7 +56,11 @@ std::string prefixOfUTF8(const std::string& name, std::size_t bytes) {
 // destination name of up to 255 bytes must not fail for its temporary sibling's length.
 std::string temporaryNamePrefix(const std::filesystem::path& destination) {
     const std::size_t room = maximumNameBytes - 1 - temporaryMarker.size() - randomSuffixLength;
-    return "." + prefixOfUTF8(destination.filename().string(), room) + std::string(temporaryMarker);
+    // Appended rather than `"." + std::string`, which GCC 12 wrongly warns about at -O3 (-Wrestrict).
+    std::string prefix = ".";
+    prefix += prefixOfUTF8(destination.filename().string(), room);
+    prefix += temporaryMarker;
+    return prefix;
 }
 
 std::string randomSuffix() {

@@ -11,6 +11,7 @@
 #include "platform/appkit/ScriptedOpenPanelPresenter.h"
 #include "platform/bookmarks/Bookmarks.h"
 #include "platform/defaults/UserDefaults.h"
+#include "support/NumberedName.h"
 
 #include <gtest/gtest.h>
 
@@ -59,7 +60,7 @@ protected:
     std::vector<ImageFile> listFiles(int count) {
         std::vector<ImageFile> files;
         for (int index = 0; index < count; ++index) {
-            files.emplace_back(photos / ("f" + std::to_string(index) + ".png"), 100, Size{10, 10});
+            files.emplace_back(photos / numberedName("f", index, ".png"), 100, Size{10, 10});
         }
         model->setFiles(files);
         return files;

@@ -33,7 +33,9 @@ bool isBlue(const Colour& c) { return c.b > 190 && c.r < 70 && c.g < 70; }
 bool isWhite(const Colour& c) { return c.r > 240 && c.g > 240 && c.b > 240; }
 
 std::string describe(const Colour& c) {
-    return "(" + std::to_string(int(c.r)) + ", " + std::to_string(int(c.g)) + ", " + std::to_string(int(c.b)) + ")";
+    std::string text = "(";
+    text += std::to_string(int(c.r)) + ", " + std::to_string(int(c.g)) + ", " + std::to_string(int(c.b)) + ")";
+    return text;
 }
 
 Colour colourAt(const QImage& image, double fx, double fy) {

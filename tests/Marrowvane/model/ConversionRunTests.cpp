@@ -58,7 +58,7 @@ TEST_F(ConversionRunTest, FilesStartFromTheLastAndANewOneOnlyWhenOneFinishes) {
         const std::size_t expectedStarts = std::min<std::size_t>(10, 4 + finished + 1);
         ASSERT_TRUE(waitForStarts(expectedStarts));
         if (expectedStarts > 4 + finished) {
-            EXPECT_EQ(gate.started()[expectedStarts - 1], "f" + std::to_string(10 - expectedStarts) + ".png");
+            EXPECT_EQ(gate.started()[expectedStarts - 1], numberedName("f", int(10 - expectedStarts), ".png"));
         }
         EXPECT_EQ(model->progress().numberOfFilesConverted(), static_cast<qint64>(finished + 1));
     }

@@ -1,4 +1,5 @@
 #include "Marrowvane/model/OverwriteAlerts.h"
+#include "support/NumberedName.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,7 @@ FileConflict conflictAt(const std::string& outputName, std::optional<qint64> siz
 std::vector<FileConflict> conflictsNamed(int count) {
     std::vector<FileConflict> conflicts;
     for (int index = 1; index <= count; ++index) {
-        conflicts.push_back(conflictAt("p" + std::to_string(index) + ".heic"));
+        conflicts.push_back(conflictAt(numberedName("p", index, ".heic")));
     }
     return conflicts;
 }
