@@ -3,6 +3,10 @@
 #include <QCoreApplication>
 #include <QThreadPool>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <deque>
 #include <mutex>
@@ -77,8 +81,23 @@ void postDelivery(const State& state) {
         Qt::QueuedConnection);
 }
 
+// The pool's threads give way to the main thread: a step of scrolling is a few
+// milliseconds of its CPU, which the thumbnail threads (and the image-service threads
+// they start, which inherit the setting) would otherwise take turns with on a busy
+// machine. Niceness is per thread on Linux and only ever raised here.
+void yieldToTheMainThread() {
+    thread_local bool done = false;
+    if (std::exchange(done, true))
+        return;
+    const auto thread = id_t(::syscall(SYS_gettid));
+    const int current = ::getpriority(PRIO_PROCESS, thread);
+    if (current < WorkQueue::threadNiceness)
+        ::setpriority(PRIO_PROCESS, thread, WorkQueue::threadNiceness);
+}
+
 // On a pool thread: takes jobs until none is left.
 void drain(const State& state) {
+    yieldToTheMainThread();
     for (;;) {
         WorkQueue::State::Entry entry;
         {

@@ -16,7 +16,8 @@ class QThreadPool;
 // flag is set by the time it would start is dropped. What a job hands back runs on the
 // main thread: everything finished since the last hand-over in one queued call, at
 // most `maxDeliveriesPerCall` of them, the rest in the next, so one pass of the event
-// loop does a bounded amount of it whatever arrives at once.
+// loop does a bounded amount of it whatever arrives at once. The threads that run jobs
+// run at a lower scheduling priority than the main thread.
 class WorkQueue : public QObject {
     Q_OBJECT
 public:
@@ -24,6 +25,8 @@ public:
     using Job = std::function<std::function<void()>()>;
 
     static constexpr int maxDeliveriesPerCall = 24;
+    // The scheduling niceness of the threads that run the jobs (the main thread's is 0).
+    static constexpr int threadNiceness = 10;
 
     explicit WorkQueue(QThreadPool& pool, QObject* parent = nullptr);
     // Queued jobs are dropped; running ones finish, and what they hand back is dropped.

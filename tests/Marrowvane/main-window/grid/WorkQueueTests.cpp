@@ -7,6 +7,10 @@
 #include <QCoreApplication>
 #include <QThreadPool>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -110,6 +114,21 @@ TEST_F(WorkQueueTest, ResultsComeBackABoundedNumberPerPassOfTheEventLoop) {
     for (std::size_t n : perPass)
         EXPECT_LE(int(n), WorkQueue::maxDeliveriesPerCall);
     EXPECT_GE(perPass.size(), 3u);
+}
+
+// The main thread keeps its turn on a busy machine: jobs run at a lower priority.
+TEST_F(WorkQueueTest, JobsRunAtALowerSchedulingPriorityThanTheMainThread) {
+    WorkQueue queue(pool);
+    std::atomic<int> niceness{-100};
+    queue.add(0, nullptr, [&]() -> std::function<void()> {
+        niceness = ::getpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)));
+        return {};
+    });
+    gate.open();
+    QCoreApplication::processEvents();
+    pool.waitForDone();
+    EXPECT_GE(niceness.load(), WorkQueue::threadNiceness);
+    EXPECT_LT(::getpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid))), WorkQueue::threadNiceness);
 }
 
 // A queue that goes away drops what had not started and what finished too late.
