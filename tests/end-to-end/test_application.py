@@ -363,6 +363,22 @@ class WindowSurvives(ApplicationTest):
     def test_closing_the_window_with_three_avif_previews_running(self):
         self.quit_while_avif_previews_convert(lambda app: self.desktop.close_window(app.window))
 
+    def test_an_svg_whose_picture_is_a_fifo_fails_and_the_run_goes_on(self):
+        photos = make_photos(self.work, 1)
+        os.mkfifo(os.path.join(self.work, "picture.png"))
+        svg = os.path.join(self.work, "drawing.svg")
+        with open(svg, "w") as f:
+            f.write('<svg xmlns="http://www.w3.org/2000/svg" width="100" height="100">'
+                    '<image href="picture.png" width="100" height="100"/></svg>')
+        app = self.launch(photos[0], svg)
+        self.start_conversion(app)
+        # Nothing ever writes into the FIFO: a reader of it would wait for ever.
+        self.wait_for_files(self.heic_outputs(photos))
+        wait_for(lambda: "drawing.svg" in app.output(), 30, what="a line about the SVG")
+        self.assertFalse(os.path.exists(os.path.splitext(svg)[0] + ".heic"))
+        app.key("ctrl+q")
+        self.assertEqual(app.wait(10), 0)
+
     def test_a_second_launch_waits_for_a_first_instance_that_is_held(self):
         photos = make_photos(self.work, 1)
         first = self.launch()
