@@ -24,20 +24,22 @@ namespace fs = std::filesystem;
 namespace {
 
 // The body of one file's conversion, on a pool thread: nothing here touches the model.
-void createFolderAndConvert(const ConversionScheduler::FileConverter& convert, const fs::path& source,
+// True when the file was written.
+bool createFolderAndConvert(const ConversionScheduler::FileConverter& convert, const fs::path& source,
                             const fs::path& destination, const uti::UTType& type,
                             const ImageConverter::Configuration& configuration) {
     std::string failure;
     try {
         fs::create_directories(destination.parent_path());
         convert(source, destination, type, configuration);
-        return;
+        return true;
     } catch (const std::exception& error) {
         failure = error.what();
     } catch (...) {
         failure = "Unknown error";
     }
     printLine("Conversion failed for " + source.filename().string() + ": " + failure);
+    return false;
 }
 
 } // namespace
@@ -104,8 +106,8 @@ bool ConversionScheduler::convertIfMemoryFits(std::size_t position) {
     }
     run.reservedMemory.emplace(position, need);
     convertFile(run.files[position], run.outputURLs[position], run.type, configuration,
-                [this, file = run.files[position], position] {
-                    owner_.fileDone(file);
+                [this, file = run.files[position], position](bool converted) {
+                    owner_.fileDone(file, converted);
                     fileFinished(position);
                 });
     return true;
@@ -132,7 +134,7 @@ void ConversionScheduler::failTooLargeFile(std::size_t position, std::uint64_t n
     QMetaObject::invokeMethod(
         this,
         [this, file = run.files[position], position] {
-            owner_.fileDone(file);
+            owner_.fileDone(file, false);
             fileFinished(position);
         },
         Qt::QueuedConnection);
@@ -197,16 +199,16 @@ void ConversionScheduler::endRun() {
 
 void ConversionScheduler::convertFile(const ImageFile& file, const fs::path& outputURL, const uti::UTType& type,
                                       const ImageConverter::Configuration& configuration,
-                                      std::function<void()> finished) {
+                                      std::function<void(bool converted)> finished) {
     FileConverter convert = fileConverter_ ? fileConverter_ : FileConverter(&ImageConverter::convert);
     pool_.start([this, convert = std::move(convert), file, outputURL, type, configuration,
                  finished = std::move(finished)] {
-        createFolderAndConvert(convert, file.url, outputURL, type, configuration);
+        const bool converted = createFolderAndConvert(convert, file.url, outputURL, type, configuration);
         QMetaObject::invokeMethod(
             this,
-            [finished] {
+            [finished, converted] {
                 if (finished) {
-                    finished();
+                    finished(converted);
                 }
             },
             Qt::QueuedConnection);

@@ -51,8 +51,8 @@ public:
     struct Owner {
         // The options of a file about to start, read as it starts.
         std::function<ImageConverter::Configuration()> configuration;
-        // A file of the run has finished, converted or failed.
-        std::function<void(const ImageFile&)> fileDone;
+        // A file of the run has finished, converted (true) or failed.
+        std::function<void(const ImageFile&, bool converted)> fileDone;
         // A Stop has been noticed: no further file starts, the running ones finish.
         std::function<void()> runStopped;
         // The last file of a run that was not stopped has finished.
@@ -75,10 +75,11 @@ public:
     bool isRunUnderWay() const { return run_ != nullptr; }
 
     // Creates the output folder and converts one file on the pool, outside any run's
-    // order and budget; `finished` follows on the main thread. A failure is printed,
-    // never thrown.
+    // order and budget; `finished` follows on the main thread, told whether the file
+    // was written. A failure is printed, never thrown.
     void convertFile(const ImageFile& file, const std::filesystem::path& outputURL, const uti::UTType& type,
-                     const ImageConverter::Configuration& configuration, std::function<void()> finished);
+                     const ImageConverter::Configuration& configuration,
+                     std::function<void(bool converted)> finished);
 
     // Blocks until the files converting now have been written; their ends still come
     // through the event loop.

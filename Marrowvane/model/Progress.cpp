@@ -32,6 +32,12 @@ void Progress::setNumberOfFilesConverted(qint64 value) {
     assign(numberOfFilesConverted_, value, &Progress::numberOfFilesConvertedChanged);
 }
 
+void Progress::setNumberOfFilesFailed(qint64 value) {
+    assign(numberOfFilesFailed_, value, &Progress::numberOfFilesFailedChanged);
+}
+
+void Progress::setHasEndedRun(bool value) { assign(hasEndedRun_, value, &Progress::hasEndedRunChanged); }
+
 QString Progress::statusText() const {
     // QLocale() is the default locale, which follows the system's unless a test or
     // the application sets another; toString groups digits as that locale does.
@@ -43,6 +49,12 @@ QString Progress::statusText() const {
     if (isConverting_) {
         return tr("Converted %1/%2 images")
             .arg(locale.toString(numberOfFilesConverted_), locale.toString(numberOfFilesToConvert_));
+    }
+    // A failure is never shown as success: the end of such a run stays on screen.
+    if (hasEndedRun_ && numberOfFilesFailed_ > 0) {
+        return tr("Converted %1/%2 images, %3 failed")
+            .arg(locale.toString(numberOfFilesConverted_ - numberOfFilesFailed_),
+                 locale.toString(numberOfFilesToConvert_), locale.toString(numberOfFilesFailed_));
     }
     return QString();
 }

@@ -18,6 +18,9 @@ class Progress : public QObject {
                    NOTIFY numberOfFilesToConvertChanged)
     Q_PROPERTY(qint64 numberOfFilesConverted READ numberOfFilesConverted WRITE setNumberOfFilesConverted
                    NOTIFY numberOfFilesConvertedChanged)
+    Q_PROPERTY(qint64 numberOfFilesFailed READ numberOfFilesFailed WRITE setNumberOfFilesFailed
+                   NOTIFY numberOfFilesFailedChanged)
+    Q_PROPERTY(bool hasEndedRun READ hasEndedRun WRITE setHasEndedRun NOTIFY hasEndedRunChanged)
     Q_PROPERTY(QString statusText READ statusText NOTIFY statusTextChanged)
 
 public:
@@ -32,6 +35,10 @@ public:
     qint64 numberOfFilesToConvert() const { return numberOfFilesToConvert_; }
     // Files of the current run that have finished, converted or failed.
     qint64 numberOfFilesConverted() const { return numberOfFilesConverted_; }
+    // Files of the current or last run that failed (counted in numberOfFilesConverted too).
+    qint64 numberOfFilesFailed() const { return numberOfFilesFailed_; }
+    // A run has ended (completed or stopped) and no import or run has started since.
+    bool hasEndedRun() const { return hasEndedRun_; }
 
     void setIsImporting(bool value);
     void setNumberOfFilesToImport(qint64 value);
@@ -39,9 +46,13 @@ public:
     void setIsConverting(bool value);
     void setNumberOfFilesToConvert(qint64 value);
     void setNumberOfFilesConverted(qint64 value);
+    void setNumberOfFilesFailed(qint64 value);
+    void setHasEndedRun(bool value);
 
     // "Imported 3/10 images" while importing (tested first), "Converted 3/10 images"
-    // while converting, otherwise empty. Numbers in the current locale's grouping.
+    // while converting; after a run that had failures, until the next import or run,
+    // "Converted 1/60 images, 59 failed" (the files written, of all); otherwise empty.
+    // Numbers in the current locale's grouping.
     QString statusText() const;
 
 signals:
@@ -51,6 +62,8 @@ signals:
     void isConvertingChanged();
     void numberOfFilesToConvertChanged();
     void numberOfFilesConvertedChanged();
+    void numberOfFilesFailedChanged();
+    void hasEndedRunChanged();
     void statusTextChanged();
 
 private:
@@ -62,4 +75,6 @@ private:
     bool isConverting_ = false;
     qint64 numberOfFilesToConvert_ = 0;
     qint64 numberOfFilesConverted_ = 0;
+    qint64 numberOfFilesFailed_ = 0;
+    bool hasEndedRun_ = false;
 };

@@ -69,7 +69,12 @@ ViewModel::ViewModel(QObject* parent)
       progress_(new Progress(this)), previews_(std::make_unique<PreviewService>(*this)) {
     scheduler_ = std::make_unique<ConversionScheduler>(ConversionScheduler::Owner{
         .configuration = [this] { return converterConfiguration(); },
-        .fileDone = [this](const ImageFile& file) { markFileDone(file); },
+        .fileDone =
+            [this](const ImageFile& file, bool converted) {
+                if (!converted)
+                    progress().setNumberOfFilesFailed(progress().numberOfFilesFailed() + 1);
+                markFileDone(file);
+            },
         .runStopped = [this] { runStopped(); },
         .runCompleted = [this](const ConversionScheduler::CompletedRun& run) { completeRun(run); },
     });

@@ -136,6 +136,8 @@ void ViewModel::runConversion(const std::vector<ImageFile>& runFiles, std::share
     progress().setIsConverting(true);
     progress().setNumberOfFilesToConvert(static_cast<qint64>(runFiles.size()));
     progress().setNumberOfFilesConverted(0);
+    progress().setNumberOfFilesFailed(0);
+    progress().setHasEndedRun(false);
 
     // Names and type are fixed here: changing the output type during the run does
     // not change what this run writes.
@@ -174,6 +176,7 @@ std::vector<fs::path> ViewModel::runOutputURLs(const std::vector<ImageFile>& run
 
 void ViewModel::runStopped() {
     progress().setIsConverting(false);
+    progress().setHasEndedRun(true);
     setWindowState(WindowState::stopped);
 }
 
@@ -187,6 +190,7 @@ void ViewModel::completeRun(const ConversionScheduler::CompletedRun& run) {
         openOutputFolder(*run.firstFinishedOutputFolder);
     }
     progress().setIsConverting(false);
+    progress().setHasEndedRun(true);
     setWindowState(WindowState::done);
     const qint64 conversions = numberOfConversions() + 1;
     setNumberOfConversions(conversions);
@@ -230,7 +234,7 @@ void ViewModel::requestReviewIfNeeded(qint64 numberOfConversions) {
 
 void ViewModel::convertFile(const ImageFile& file, const fs::path& outputURL, const uti::UTType& type,
                             const ImageConverter::Configuration& configuration) {
-    scheduler_->convertFile(file, outputURL, type, configuration, [this, file] { markFileDone(file); });
+    scheduler_->convertFile(file, outputURL, type, configuration, [this, file](bool) { markFileDone(file); });
 }
 
 void ViewModel::applicationWillTerminate() { isTerminating_ = true; }

@@ -110,6 +110,7 @@ void ViewModel::importURLs(const std::vector<std::filesystem::path>& urls) {
     const std::size_t previousCount = files_.size();
     setWindowState(WindowState::importing);
     progress_->setIsImporting(true);
+    progress_->setHasEndedRun(false);
     progress_->setNumberOfFilesToImport(qint64(urls.size()));
     progress_->setNumberOfFilesImported(0);
 

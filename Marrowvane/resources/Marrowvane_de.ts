@@ -457,6 +457,10 @@ Wandelt Bilder stapelweise um und komprimiert sie.
         <source>Converted %1/%2 images</source>
         <translation>%1/%2 Bilder konvertiert</translation>
     </message>
+    <message>
+        <source>Converted %1/%2 images, %3 failed</source>
+        <translation>%1/%2 Bilder konvertiert, %3 fehlgeschlagen</translation>
+    </message>
 </context>
 <context>
     <name>QualityPicker</name>

@@ -447,6 +447,10 @@ Converts and compresses images in batches.
         <source>Converted %1/%2 images</source>
         <translation type="unfinished"></translation>
     </message>
+    <message>
+        <source>Converted %1/%2 images, %3 failed</source>
+        <translation type="unfinished"></translation>
+    </message>
 </context>
 <context>
     <name>QualityPicker</name>

@@ -123,6 +123,35 @@ TEST_F(ConversionRunTest, AFailedFileIsPrintedCountedAndMovedToTheDoneFiles) {
     ASSERT_TRUE(waitForRunEnd());
     EXPECT_EQ(model->windowState(), WindowState::done);
     EXPECT_EQ(model->numberOfFilesConverted(), 2);
+    // The run's end says that a file failed, until the next import.
+    EXPECT_EQ(model->progress().statusText(), "Converted 1/2 images, 1 failed");
+    model->importURLs({});
+    ASSERT_TRUE(runEventLoopUntil([&] { return model->windowState() == WindowState::imported; }));
+    EXPECT_EQ(model->progress().statusText(), QString());
+}
+
+TEST_F(ConversionRunTest, ARunWithoutFailuresEndsWithAnEmptyStatusLineAndTheNextRunClearsAnEarlierFailure) {
+    model->setMaxThreadsForTesting(4);
+    listFiles(2);
+    writeIntoChosenFolder();
+    gate.failOnRelease("f0.png");
+    gate.failOnRelease("f1.png");
+    testing::internal::CaptureStdout();
+    model->startConversion();
+    ASSERT_TRUE(waitForStarts(2));
+    gate.release("f0.png");
+    gate.release("f1.png");
+    ASSERT_TRUE(waitForRunEnd());
+    testing::internal::GetCapturedStdout();
+    EXPECT_EQ(model->progress().statusText(), "Converted 0/2 images, 2 failed");
+
+    model->setFiles({ImageFile(photos / "g.png", 100, Size{10, 10})});
+    model->startConversion();
+    EXPECT_EQ(model->progress().statusText(), "Converted 0/1 images") << "a new run starts its own count";
+    ASSERT_TRUE(waitForStarts(3));
+    gate.releaseAll();
+    ASSERT_TRUE(waitForRunEnd());
+    EXPECT_EQ(model->progress().statusText(), QString());
 }
 
 TEST_F(ConversionRunTest, EveryFileSkippedStartsNothingButClosesThePreview) {

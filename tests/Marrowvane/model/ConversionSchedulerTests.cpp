@@ -39,7 +39,7 @@ protected:
     ConversionScheduler::Owner owner() {
         return {
             .configuration = [this] { return configuration; },
-            .fileDone = [this](const ImageFile& file) { done.push_back(file.url.filename().string()); },
+            .fileDone = [this](const ImageFile& file, bool) { done.push_back(file.url.filename().string()); },
             .runStopped = [this] { ++stops; },
             .runCompleted = [this](const ConversionScheduler::CompletedRun& run) { completed = run; },
         };
