@@ -8,9 +8,14 @@
 //                     step, which a machine loaded by others does not inflate
 //   resize_longest_step_ms  the longest step while the window is resized narrower and
 //                     back in steps of 16 points (tiles change size; their cards follow)
-//   peak_rss_mb       the process's peak resident memory at the end
+//   peak_rss_mb       the process's peak resident memory at the end of the scroll
 //   thumbnails_started, previews_started: engine calls that ran (work for tiles that
 //                     left the view before it started is dropped)
+//   burst_previews_started  at the end, with the screen's previews done: the preview
+//                     conversions that five quick output-type changes start (one every
+//                     --burst-gap ms, passing over AVIF), over burst_tiles tiles
+//   burst_settled_ms  from the last of those changes until every tile shows the figures
+//                     of the last type
 //
 //   marrowvane-grid-bench [--photos N] [--distinct K] [--megapixels 24] [--source DIR]
 //                         [--size 1440x900] [--step 120]
@@ -99,6 +104,49 @@ double threadCpuMs() {
     return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
 }
 
+void runEventLoopFor(int milliseconds) {
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < milliseconds)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+struct Burst {
+    int started = 0;
+    int tiles = 0;
+    double settledMs = 0;
+};
+
+// Five output-type changes as quick clicks on the type picker would make them.
+Burst typeBurst(ViewModel& model, ImageGrid& grid, int gap) {
+    grid.work().waitForDone();
+    QCoreApplication::processEvents();
+    const int before = previewsStarted.load();
+    const uti::UTType types[] = {ImageConverter::avifType(), uti::UTType::png(), uti::UTType::webp(),
+                                 uti::UTType::tiff(), uti::UTType::jpeg()};
+    for (const uti::UTType& type : types) {
+        model.setFileType(model.fileType(), type);
+        runEventLoopFor(gap);
+    }
+    QElapsedTimer settling;
+    settling.start();
+    auto settled = [&] {
+        for (ImageTile* tile : grid.tiles()) {
+            if (!tile->preview() || !(tile->preview()->type == types[4]))
+                return false;
+        }
+        return true;
+    };
+    while (!settled() && settling.elapsed() < 600000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    Burst burst;
+    burst.settledMs = double(settling.nsecsElapsed()) / 1e6;
+    grid.work().waitForDone();
+    burst.started = previewsStarted.load() - before;
+    burst.tiles = int(grid.tiles().size());
+    return burst;
+}
+
 bool thumbnailsInView(ImageGrid& grid, QScrollArea& scroll) {
     const QRect view(QPoint(0, scroll.verticalScrollBar()->value()), scroll.viewport()->size());
     bool any = false;
@@ -129,7 +177,8 @@ int main(int argc, char* argv[]) {
                        {QStringLiteral("megapixels"), QStringLiteral("Size of drawn photos."), QStringLiteral("mp"), QStringLiteral("24")},
                        {QStringLiteral("source"), QStringLiteral("Folder of JPEGs to use instead."), QStringLiteral("dir")},
                        {QStringLiteral("size"), QStringLiteral("Window size."), QStringLiteral("wxh"), QStringLiteral("1440x900")},
-                       {QStringLiteral("step"), QStringLiteral("Points per scroll step."), QStringLiteral("points"), QStringLiteral("120")}});
+                       {QStringLiteral("step"), QStringLiteral("Points per scroll step."), QStringLiteral("points"), QStringLiteral("120")},
+                       {QStringLiteral("burst-gap"), QStringLiteral("Milliseconds between the burst's type changes."), QStringLiteral("ms"), QStringLiteral("100")}});
     parser.process(application);
     const int count = parser.value(QStringLiteral("photos")).toInt();
     const QStringList size = parser.value(QStringLiteral("size")).split(QLatin1Char('x'));
@@ -209,16 +258,21 @@ int main(int argc, char* argv[]) {
     }
     const double scrollTime = double(scrolling.nsecsElapsed()) / 1e6;
     const int thumbnailCount = int(grid->tiles().size());
+    const int previewsOfTheScroll = previewsStarted.load();
+    const double peakOfTheScroll = peakResidentMegabytes();
+    const Burst burst = typeBurst(model, *grid, parser.value(QStringLiteral("burst-gap")).toInt());
 
     std::printf("{\"photos\":%d,\"distinct\":%zu,\"megapixels\":%.1f,\"window\":\"%sx%s\",\"step\":%d,"
                 "\"first_screen_ms\":%.0f,\"scroll_ms\":%.0f,\"scroll_steps\":%d,\"longest_stall_ms\":%.1f,"
                 "\"longest_step_cpu_ms\":%.1f,\"mean_step_cpu_ms\":%.2f,"
                 "\"resize_steps\":%d,\"resize_longest_step_ms\":%.1f,"
-                "\"peak_rss_mb\":%.0f,\"tiles_at_end\":%d,\"previews_started\":%d,\"cores\":%d}\n",
+                "\"peak_rss_mb\":%.0f,\"tiles_at_end\":%d,\"previews_started\":%d,\"burst_previews_started\":%d,"
+                "\"burst_tiles\":%d,\"burst_settled_ms\":%.0f,\"cores\":%d}\n",
                 count, distinct.size(), distinct.front().dimensions.width * distinct.front().dimensions.height / 1e6,
                 qPrintable(size.value(0)), qPrintable(size.value(1)), step, firstScreen, scrollTime,
-                bar.maximum() / step + 1, longest, longestCpu, totalCpu / std::max(1, bar.maximum() / step + 1), resizeSteps, longestResize, peakResidentMegabytes(), thumbnailCount, previewsStarted.load(),
-                QThread::idealThreadCount());
+                bar.maximum() / step + 1, longest, longestCpu, totalCpu / std::max(1, bar.maximum() / step + 1),
+                resizeSteps, longestResize, peakOfTheScroll, thumbnailCount, previewsOfTheScroll, burst.started,
+                burst.tiles, burst.settledMs, QThread::idealThreadCount());
     std::fflush(stdout);
     return 0;
 }
