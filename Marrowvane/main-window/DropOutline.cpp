@@ -3,12 +3,12 @@
 #include "platform/ui/AnimatedValue.h"
 #include "platform/ui/ContinuousRoundedRect.h"
 #include "platform/ui/StrokeStyle.h"
+#include "platform/ui/Spacing.h"
 
 #include <QPainter>
 
 namespace {
 
-constexpr qreal cornerRadius = 10;
 constexpr qreal targetedPhase = 100;
 
 } // namespace
@@ -32,7 +32,7 @@ void DropOutline::setTargeted(bool targeted) {
 
 void DropOutline::paintEvent(QPaintEvent*) {
     QPainter painter(this);
-    const ui::ContinuousRoundedRect shape(QRectF(rect()), cornerRadius);
+    const ui::ContinuousRoundedRect shape(QRectF(rect()), ui::Spacing::cornerRadius);
     shape.clip(painter);
     ui::StrokeStyle style;
     style.lineWidth = 2;

@@ -36,7 +36,7 @@ QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: trans
 
 ImageArea::ImageArea(ViewModel& viewModel, QWidget* parent)
     : QWidget(parent), viewModel_(viewModel), scrollArea_(new QScrollArea(this)),
-      cornerMask_(new ui::CornerMask(cornerRadius, Qt::black, this)), outline_(new DropOutline(this)),
+      cornerMask_(new ui::CornerMask(ui::Spacing::cornerRadius, Qt::black, this)), outline_(new DropOutline(this)),
       prompt_(new StyledButton(std::make_shared<PlainButtonStyle>(), this)) {
     setObjectName(QStringLiteral("imageArea"));
     setContentsMargins(ui::Spacing::standardPadding, 0, ui::Spacing::standardPadding, 0);
@@ -166,7 +166,7 @@ const QPixmap& ImageArea::background() {
     background_.fill(Qt::transparent);
     QPainter painter(&background_);
     const QRectF area(QPointF(), QSizeF(contentsRect().size()));
-    ui::ContinuousRoundedRect(area, cornerRadius).clip(painter);
+    ui::ContinuousRoundedRect(area, ui::Spacing::cornerRadius).clip(painter);
     painter.fillRect(area, Qt::black);
     painter.drawTiledPixmap(area, QPixmap::fromImage(BackgroundPattern::tile(ratio)), QPointF());
     return background_;

@@ -33,8 +33,6 @@ public:
     // The drop effect while it is shown (fading in, running or fading out).
     QWidget* dropEffect() const { return dropEffect_; }
 
-    static constexpr qreal cornerRadius = 10;
-
 protected:
     void paintEvent(QPaintEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;

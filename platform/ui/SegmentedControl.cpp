@@ -2,6 +2,7 @@
 
 #include "platform/ui/ContinuousRoundedRect.h"
 #include "platform/ui/TextStyle.h"
+#include "platform/ui/Spacing.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -14,7 +15,6 @@
 namespace ui {
 namespace {
 
-constexpr int trackHeight = 24;
 constexpr int inset = 2;
 constexpr int textPadding = 14;
 constexpr qreal trackRadius = 6;
@@ -45,7 +45,7 @@ int SegmentedControl::segmentWidth() const {
 }
 
 QSize SegmentedControl::sizeHint() const {
-    return {int(segments_.size()) * segmentWidth() + 2 * inset, std::max(trackHeight, fontMetrics().height() + 8)};
+    return {int(segments_.size()) * segmentWidth() + 2 * inset, std::max(ui::Spacing::controlHeight, fontMetrics().height() + 8)};
 }
 
 QRect SegmentedControl::segmentRect(int index) const {

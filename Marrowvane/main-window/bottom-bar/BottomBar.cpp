@@ -21,6 +21,7 @@
 #include "platform/ui/TextStyle.h"
 #include "platform/ui/Transition.h"
 #include "platform/ui/TransitionPlayer.h"
+#include "platform/ui/Spacing.h"
 
 #include <QIntValidator>
 #include <QKeyEvent>
@@ -116,7 +117,7 @@ void BottomBar::buildColumns(HapticFeedbackManager haptic) {
     configuration.hideIcons = true;
     configuration.activeForegroundColor = Theme::color();
     configuration.activeBackgroundColor = Qt::black;
-    configuration.height = 24;
+    configuration.height = ui::Spacing::controlHeight;
     metadataSwitch_ = new MetadataSwitch(
         Binding<bool>([&model] { return model.shouldIncludeExif(); },
                       [&model](const bool& keep) { model.setShouldIncludeExif(keep); }),
@@ -149,7 +150,7 @@ void BottomBar::buildCustomSizeField() {
     // Digits only, and never more than the engine takes: a paste of anything else is
     // refused by the validator and the field keeps what it had.
     customSizeField_->setValidator(new QIntValidator(1, int(maximumCustomSize), customSizeField_));
-    customSizeField_->setFixedHeight(24);
+    customSizeField_->setFixedHeight(ui::Spacing::controlHeight);
     connect(customSizeField_, &QLineEdit::editingFinished, this, &BottomBar::commitCustomSize);
     // editingFinished stays silent for text the validator only half accepts ("", "0"),
     // so the end of editing is also taken from the keys and the focus themselves.
@@ -272,7 +273,7 @@ void BottomBar::commitCustomSize() {
     customSizeField_->setText(QString::number(viewModel_.customMaxSize()));
 }
 
-int BottomBar::controlTop() const { return rowTop() + (rowHeight - 24) / 2; }
+int BottomBar::controlTop() const { return rowTop() + (rowHeight - ui::Spacing::controlHeight) / 2; }
 
 int BottomBar::rowRight() const {
     return width() - standardPadding - startStopButton_->sizeHint().width() - 2 * standardSpacing;
@@ -341,7 +342,7 @@ void BottomBar::placeSlot(Column column) {
 QRect BottomBar::controlGeometry(Column column) const {
     const Slot& entry = slot(column);
     if (!entry.column)
-        return QRect(entry.widget->pos(), QSize(entry.widget->width(), OutputFolderControl::boxHeight));
+        return QRect(entry.widget->pos(), QSize(entry.widget->width(), ui::Spacing::controlHeight));
     QWidget* control = entry.column->control();
     return QRect(entry.widget->pos() + control->pos(), control->size());
 }

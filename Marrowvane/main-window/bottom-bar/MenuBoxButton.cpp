@@ -7,6 +7,7 @@
 #include "platform/ui/SymbolImage.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/TextStyle.h"
+#include "platform/ui/Spacing.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -16,7 +17,6 @@
 
 namespace {
 
-constexpr qreal cornerRadius = 10;
 const QString chevronSymbol = QStringLiteral("chevron.up.chevron.down");
 
 QSize chevronSize(const QFontMetrics& metrics) {
@@ -55,7 +55,7 @@ int MenuBoxButton::labelWidth() const {
     return metrics.horizontalAdvance(valueName() + QLatin1Char(' ')) + chevronSize(metrics).width();
 }
 
-QSize MenuBoxButton::sizeHint() const { return {labelWidth() + 2 * horizontalPadding, boxHeight}; }
+QSize MenuBoxButton::sizeHint() const { return {labelWidth() + 2 * horizontalPadding, ui::Spacing::controlHeight}; }
 
 QSize MenuBoxButton::minimumSizeHint() const { return sizeHint(); }
 
@@ -69,11 +69,11 @@ void MenuBoxButton::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    const ui::ContinuousRoundedRect shape(box, cornerRadius);
+    const ui::ContinuousRoundedRect shape(box, ui::Spacing::cornerRadius);
     shape.fill(painter, Qt::black);
     shape.stroke(painter, Qt::white, ui::StrokeStyle{});
     if (showsFocusRing_ && hasFocus()) {
-        const ui::ContinuousRoundedRect ring(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), cornerRadius - 1);
+        const ui::ContinuousRoundedRect ring(QRectF(rect()).adjusted(1.5, 1.5, -1.5, -1.5), ui::Spacing::cornerRadius - 1);
         ui::StrokeStyle focusStroke;
         focusStroke.lineWidth = 1.5;
         ring.stroke(painter, Theme::color(), focusStroke);

@@ -28,7 +28,6 @@ public:
     // bottom), or below it where the screen has no room above.
     static void popUp(QMenu& menu, QWidget& anchor);
 
-    static constexpr int boxHeight = 24;
     static constexpr int horizontalPadding = 6;
 
 protected:

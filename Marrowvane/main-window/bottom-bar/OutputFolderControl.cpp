@@ -13,6 +13,7 @@
 #include "platform/ui/SymbolImage.h"
 #include "platform/ui/TextStyle.h"
 #include "platform/foundation/PathText.h"
+#include "platform/ui/Spacing.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -109,10 +110,10 @@ int OutputFolderControl::idealWidth() const {
     return std::max(box, selectButton_->sizeHint().width());
 }
 
-QRect OutputFolderControl::boxRect() const { return {0, 0, width(), boxHeight}; }
+QRect OutputFolderControl::boxRect() const { return {0, 0, width(), ui::Spacing::controlHeight}; }
 
 QSize OutputFolderControl::sizeHint() const {
-    return {idealWidth(), boxHeight + selectGap + selectButton_->sizeHint().height()};
+    return {idealWidth(), ui::Spacing::controlHeight + selectGap + selectButton_->sizeHint().height()};
 }
 
 QSize OutputFolderControl::minimumSizeHint() const { return {minimumWidth, sizeHint().height()}; }
@@ -154,12 +155,12 @@ void OutputFolderControl::layoutLabel() {
         painter.drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter,
                          QFontMetrics(font).elidedText(name, Qt::ElideMiddle, int(textRect.width())));
     });
-    QRect button(QPoint(), QSize(labelWidth, boxHeight));
+    QRect button(QPoint(), QSize(labelWidth, ui::Spacing::controlHeight));
     button.moveCenter(boxRect().center());
     folderButton_->setGeometry(button);
 
     const QSize select = selectButton_->sizeHint();
-    selectButton_->setGeometry((width() - select.width()) / 2, boxHeight + selectGap, select.width(), select.height());
+    selectButton_->setGeometry((width() - select.width()) / 2, ui::Spacing::controlHeight + selectGap, select.width(), select.height());
 }
 
 void OutputFolderControl::resizeEvent(QResizeEvent* event) {

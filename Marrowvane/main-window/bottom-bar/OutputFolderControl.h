@@ -35,7 +35,6 @@ public:
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
 
-    static constexpr int boxHeight = 24;
     static constexpr int minimumWidth = 48;
     static constexpr int horizontalPadding = 6;
 

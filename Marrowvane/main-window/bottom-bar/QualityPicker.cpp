@@ -5,6 +5,7 @@
 #include "platform/appkit/LinkPointerStyle.h"
 #include "platform/ui/ContinuousRoundedRect.h"
 #include "platform/ui/StrokeStyle.h"
+#include "platform/ui/Spacing.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -15,9 +16,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr qreal cornerRadius = 10;
-constexpr int boxHeight = 24;
 
 } // namespace
 
@@ -54,7 +52,7 @@ int QualityPicker::litBars(double quality) {
     return lit;
 }
 
-QSize QualityPicker::sizeHint() const { return {barCount * barWidth + (barCount - 1) * barSpacing, boxHeight}; }
+QSize QualityPicker::sizeHint() const { return {barCount * barWidth + (barCount - 1) * barSpacing, ui::Spacing::controlHeight}; }
 
 void QualityPicker::refresh() {
     setAccessibleDescription(tr("%1 of %2").arg(litBars(quality_.get())).arg(barCount));
@@ -72,7 +70,7 @@ void QualityPicker::setValue(double value) {
 void QualityPicker::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const ui::ContinuousRoundedRect shape(QRectF(rect()), cornerRadius);
+    const ui::ContinuousRoundedRect shape(QRectF(rect()), ui::Spacing::cornerRadius);
     painter.save();
     shape.clip(painter);
     painter.fillRect(rect(), Qt::black);
@@ -85,7 +83,7 @@ void QualityPicker::paintEvent(QPaintEvent*) {
         painter.fillRect(area, bar <= lit ? theme : dim);
     }
     painter.restore();
-    const ui::ContinuousRoundedRect border(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius);
+    const ui::ContinuousRoundedRect border(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), ui::Spacing::cornerRadius);
     border.stroke(painter, showsFocusRing_ && hasFocus() ? theme : QColor(Qt::white), ui::StrokeStyle{});
 }
 

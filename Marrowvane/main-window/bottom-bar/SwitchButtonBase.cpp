@@ -3,13 +3,12 @@
 #include "platform/appkit/LinkPointerStyle.h"
 #include "platform/ui/ContinuousRoundedRect.h"
 #include "platform/ui/StrokeStyle.h"
+#include "platform/ui/Spacing.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
 
 namespace {
-
-constexpr qreal cornerRadius = 10;
 
 // The border drawn over the segments. The control clips it to its own shape, so only
 // the inner half of the 2-point line shows.
@@ -24,7 +23,7 @@ protected:
     void paintEvent(QPaintEvent*) override {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const ui::ContinuousRoundedRect shape(QRectF(rect()), cornerRadius);
+        const ui::ContinuousRoundedRect shape(QRectF(rect()), ui::Spacing::cornerRadius);
         shape.clip(painter);
         ui::StrokeStyle stroke;
         stroke.lineWidth = 2;
@@ -65,7 +64,7 @@ void SwitchButtonBase::showSegments(const std::vector<SwitchSegment::Look>& look
 void SwitchButtonBase::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    ui::ContinuousRoundedRect(QRectF(rect()), cornerRadius).fill(painter, Qt::black);
+    ui::ContinuousRoundedRect(QRectF(rect()), ui::Spacing::cornerRadius).fill(painter, Qt::black);
 }
 
 void SwitchButtonBase::resizeEvent(QResizeEvent* event) {

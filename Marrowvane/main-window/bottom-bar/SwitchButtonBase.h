@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Marrowvane/main-window/bottom-bar/SwitchSegment.h"
+#include "platform/ui/Spacing.h"
 
 #include <QColor>
 #include <QWidget>
@@ -20,7 +21,7 @@ public:
         bool hideIcons = false;
         QColor activeForegroundColor = Qt::white;
         QColor activeBackgroundColor = Qt::black;
-        int height = 24;
+        int height = ui::Spacing::controlHeight;
     };
 
     // What a segment shows.

@@ -4,12 +4,11 @@
 #include "platform/ui/ContinuousRoundedRect.h"
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/TextStyle.h"
+#include "platform/ui/Spacing.h"
 
 #include <QPainter>
 
 namespace {
-
-constexpr qreal cornerRadius = 10;
 
 } // namespace
 
@@ -42,7 +41,7 @@ void SwitchSegment::paintEvent(QPaintEvent* event) {
         painter.setRenderHint(QPainter::Antialiasing);
         // The control's capsule rounds the outer corners of the end segments.
         if (parentWidget())
-            ui::ContinuousRoundedRect(QRectF(parentWidget()->rect()).translated(-pos()), cornerRadius).clip(painter);
+            ui::ContinuousRoundedRect(QRectF(parentWidget()->rect()).translated(-pos()), ui::Spacing::cornerRadius).clip(painter);
         painter.fillRect(rect(), look_.activeBackground);
     }
     StyledButton::paintEvent(event);

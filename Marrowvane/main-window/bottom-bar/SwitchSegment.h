@@ -2,6 +2,7 @@
 
 #include "Marrowvane/main-window/styles/StyledButton.h"
 #include "Marrowvane/main-window/bottom-bar/SwitchButtonLabelStyle.h"
+#include "platform/ui/Spacing.h"
 
 #include <QColor>
 
@@ -17,7 +18,7 @@ public:
         SwitchButtonLabelStyle labelStyle;
         int leadingPadding = 2;
         int trailingPadding = 2;
-        int height = 24;
+        int height = ui::Spacing::controlHeight;
         bool isSelected = false;
         QColor activeForeground;
         QColor activeBackground;

@@ -5,6 +5,7 @@
 #include "platform/appkit/PointerStyle.h"
 #include "platform/ui/ContinuousRoundedRect.h"
 #include "platform/ui/DropShadow.h"
+#include "platform/ui/Spacing.h"
 
 #include <QKeyEvent>
 #include <QLineF>
@@ -17,7 +18,6 @@ namespace {
 
 // The handle's shadows reach this far; the widget is wider than the bar by that much.
 constexpr qreal kShadowMargin = 6;
-constexpr qreal kHandleRadius = 10;
 constexpr qreal kHeldScale = 0.98;
 constexpr qreal kDragDistance = 10;    // before the divider follows the pointer
 constexpr qreal kPressSlop = 4;        // before a press no longer counts as held
@@ -94,7 +94,7 @@ const QPixmap& CompareDivider::handlePixmap(bool held) {
     const qreal scale = held ? kHeldScale : 1.0;
     const QSizeF scaled = handleSize * scale;
     const QRectF handle(full.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled);
-    const QPainterPath shape = ui::ContinuousRoundedRect(handle, kHandleRadius * scale).path();
+    const QPainterPath shape = ui::ContinuousRoundedRect(handle, ui::Spacing::cornerRadius * scale).path();
     ui::DropShadow(Qt::black, 1).paint(painter, shape);
     ui::DropShadow(QColor(0, 0, 0, 128), 3).paint(painter, shape);
     painter.fillPath(shape, Theme::color());
@@ -117,14 +117,14 @@ void CompareDivider::paintEvent(QPaintEvent*) {
     painter.setRenderHint(QPainter::Antialiasing);
     // The bar ends where the view's rounded corners cut it.
     const QRectF viewRect(QPointF(-x(), -y()), QSizeF(view_.size()));
-    ui::ContinuousRoundedRect(viewRect, CompareView::cornerRadius).clip(painter);
+    ui::ContinuousRoundedRect(viewRect, ui::Spacing::cornerRadius).clip(painter);
     painter.fillRect(QRectF(width() / 2.0 - barWidth / 2, 0, barWidth, height()), Theme::color());
     const QRectF handle = handleRect();
     painter.drawPixmap(handle.topLeft() - QPointF(kShadowMargin, kShadowMargin), handlePixmap(isHeld()));
     if (showsFocus_) {
         painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
         painter.setBrush(Qt::NoBrush);
-        painter.drawPath(ui::ContinuousRoundedRect(handle.adjusted(-3, -3, 3, 3), kHandleRadius + 3).path());
+        painter.drawPath(ui::ContinuousRoundedRect(handle.adjusted(-3, -3, 3, 3), ui::Spacing::cornerRadius + 3).path());
     }
 }
 

@@ -4,6 +4,7 @@
 #include "platform/ui/ContinuousRoundedRect.h"
 #include "platform/ui/RollingDigitsLabel.h"
 #include "platform/ui/TextStyle.h"
+#include "platform/ui/Spacing.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -17,7 +18,6 @@ namespace {
 constexpr int kHorizontalPadding = 6;
 constexpr int kVerticalPadding = 4;
 constexpr int kLineSpacing = 2;
-constexpr qreal kCornerRadius = 10;
 
 } // namespace
 
@@ -82,7 +82,7 @@ void CompareLabel::paintEvent(QPaintEvent*) {
     // Rounded at the outer top corner (the view's own rounding) and the inner bottom
     // corner; the other two corners stay square.
     const QRectF bounds = rect();
-    QPainterPath shape = ui::ContinuousRoundedRect(bounds, kCornerRadius).path();
+    QPainterPath shape = ui::ContinuousRoundedRect(bounds, ui::Spacing::cornerRadius).path();
     const QSizeF quarter = bounds.size() / 2;
     QPainterPath squareCorners;
     if (corner_ == Corner::leading) {

@@ -12,6 +12,7 @@
 #include "platform/ui/AnimatedValue.h"
 #include "platform/ui/ContinuousRoundedRect.h"
 #include "platform/foundation/PathText.h"
+#include "platform/ui/Spacing.h"
 
 #include <QApplication>
 #include <QFile>
@@ -452,7 +453,7 @@ void CompareView::paintEvent(QPaintEvent* event) {
     const QRectF dirty = QRectF(event->rect()).intersected(area);
     // Only the bands that hold the rounded corners are clipped to the curve; the rest
     // takes a plain rectangle, which costs nothing per pixel.
-    const double corner = std::ceil(cornerRadius * ui::ContinuousRoundedRect::cornerExtent);
+    const double corner = std::ceil(ui::Spacing::cornerRadius * ui::ContinuousRoundedRect::cornerExtent);
     const bool hasMiddle = area.height() > 2 * corner;
     const QRectF bands[] = {
         hasMiddle ? QRectF(0, 0, area.width(), corner) : area,
@@ -467,7 +468,7 @@ void CompareView::paintEvent(QPaintEvent* event) {
         painter.setClipRect(band);
         if (i != 1) {
             painter.setRenderHint(QPainter::Antialiasing);
-            ui::ContinuousRoundedRect(area, cornerRadius).clip(painter);
+            ui::ContinuousRoundedRect(area, ui::Spacing::cornerRadius).clip(painter);
         }
         paintLayers(painter, band);
         painter.restore();

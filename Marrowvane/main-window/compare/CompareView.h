@@ -116,7 +116,6 @@ public:
 
     static constexpr double minimumScale = 1;
     static constexpr double maximumScale = 10;
-    static constexpr double cornerRadius = 10;
 
 signals:
     // A click that none of the view's own gestures took (the window closes the view).

@@ -3,6 +3,7 @@
 #include "Marrowvane/resources/Theme.h"
 #include "platform/ui/ContinuousRoundedRect.h"
 #include "platform/ui/RollingDigitsLabel.h"
+#include "platform/ui/Spacing.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -67,5 +68,5 @@ void BadgeLabel::changeEvent(QEvent* event) {
 void BadgeLabel::paintEvent(QPaintEvent*) {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    ui::ContinuousRoundedRect(QRectF(rect()), cornerRadius).fill(painter, Theme::color());
+    ui::ContinuousRoundedRect(QRectF(rect()), ui::Spacing::cornerRadius).fill(painter, Theme::color());
 }

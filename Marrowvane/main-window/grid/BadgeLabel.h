@@ -24,7 +24,6 @@ public:
 
     static constexpr int horizontalPadding = 6;
     static constexpr int verticalPadding = 2;
-    static constexpr qreal cornerRadius = 10;
 
 protected:
     void paintEvent(QPaintEvent* event) override;

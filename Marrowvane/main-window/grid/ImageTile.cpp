@@ -14,6 +14,7 @@
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/TextStyle.h"
 #include "platform/foundation/PathText.h"
+#include "platform/ui/Spacing.h"
 
 #include <QContextMenuEvent>
 #include <QLabel>
@@ -268,7 +269,7 @@ void ImageTile::paintStrip(QWidget& strip) {
         band.fill(Qt::transparent);
         QPainter painter(&band);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QPainterPath tile = ui::ContinuousRoundedRect(QRectF(rect()).translated(-strip.pos()), cornerRadius).path();
+        const QPainterPath tile = ui::ContinuousRoundedRect(QRectF(rect()).translated(-strip.pos()), ui::Spacing::cornerRadius).path();
         QPainterPath area;
         area.addRect(QRectF(strip.rect()));
         painter.fillPath(tile.intersected(area), QColor(0, 0, 0, 191));
@@ -283,7 +284,7 @@ void ImageTile::paintOutline(QWidget& overlay) {
         return;
     QPainter painter(&overlay);
     painter.setRenderHint(QPainter::Antialiasing);
-    const ui::ContinuousRoundedRect shape(QRectF(overlay.rect()), cornerRadius);
+    const ui::ContinuousRoundedRect shape(QRectF(overlay.rect()), ui::Spacing::cornerRadius);
     // A 2-point line on the edge, clipped: the inner point shows.
     shape.clip(painter);
     shape.stroke(painter, Theme::color(), ui::StrokeStyle{2.0, Qt::FlatCap, Qt::MiterJoin, 10.0, {}, 0.0});

@@ -50,7 +50,6 @@ public:
     QString displayedName() const;
 
     static constexpr int tileHeight = 240;
-    static constexpr qreal cornerRadius = 10;
     static constexpr int stripPadding = 6;
 
 signals:

@@ -4,6 +4,7 @@
 #include "MarrowvaneKit/ImageConverter.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/ContinuousRoundedRect.h"
+#include "platform/ui/Spacing.h"
 #include "platform/ui/SymbolImage.h"
 #include "platform/ui/SystemColor.h"
 
@@ -33,7 +34,7 @@ QPixmap placeholderCard(QSize points, qreal ratio) {
     card.fill(Qt::transparent);
     QPainter painter(&card);
     painter.setRenderHint(QPainter::Antialiasing);
-    ui::ContinuousRoundedRect(QRectF(QPointF(), QSizeF(points)), PreviewImage::cornerRadius).fill(painter, QColor(255, 255, 255, 20));
+    ui::ContinuousRoundedRect(QRectF(QPointF(), QSizeF(points)), ui::Spacing::cornerRadius).fill(painter, QColor(255, 255, 255, 20));
     painter.end();
     QPixmapCache::insert(key, card);
     return card;
@@ -161,7 +162,7 @@ QImage PreviewImage::card(const QImage& image, QSize pixels, qreal ratio) {
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     painter.setBrush(filled.copy(crop));
-    painter.drawPath(ui::ContinuousRoundedRect(QRectF(card.rect()), cornerRadius * ratio).path());
+    painter.drawPath(ui::ContinuousRoundedRect(QRectF(card.rect()), ui::Spacing::cornerRadius * ratio).path());
     painter.end();
     card.setDevicePixelRatio(ratio);
     return card;

@@ -44,7 +44,6 @@ public:
     // The thumbnail's bounding box in points, and the scale it is made at.
     static constexpr int thumbnailPoints = 480;
     static constexpr double thumbnailScale = 2;
-    static constexpr qreal cornerRadius = 10;
     static constexpr int failureSymbolPoints = 28;
 
     // The image filled into `pixels`, cropped centred and cut to the rounded card.

@@ -4,6 +4,7 @@
 #include "platform/appkit/RecordingWorkspace.h"
 #include "platform/bookmarks/Bookmarks.h"
 #include "support/RunAsNobody.h"
+#include "platform/ui/Spacing.h"
 
 #include <QDropEvent>
 #include <QLabel>
@@ -83,7 +84,7 @@ TEST_F(OutputFolderControlTest, LongFolderNameIsCutToTheRoomTheBoxHas) {
     EXPECT_GT(control->idealWidth(), 400);
     control->resize(160, control->height());
     EXPECT_LE(control->folderButton()->width(), 160 - 2 * OutputFolderControl::horizontalPadding);
-    EXPECT_EQ(control->folderButton()->height(), OutputFolderControl::boxHeight);
+    EXPECT_EQ(control->folderButton()->height(), ui::Spacing::controlHeight);
 }
 
 TEST_F(OutputFolderControlTest, DroppedFolderBecomesTheDestinationAndFilesAloneAreRefused) {
