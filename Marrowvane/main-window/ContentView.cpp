@@ -108,10 +108,6 @@ void ContentView::dropEvent(QDropEvent* event) {
     QTimer::singleShot(0, this, [this, data] { startImport(DroppedItems::providers(*data, DroppedItems::defaultCacheFolder())); });
 }
 
-void ContentView::importDeviceItems(std::vector<appkit::ItemProvider> providers) {
-    QTimer::singleShot(0, this, [this, providers = std::move(providers)]() mutable { startImport(std::move(providers)); });
-}
-
 void ContentView::startImport(std::vector<appkit::ItemProvider> providers) { viewModel_.importDroppedItems(providers); }
 
 void ContentView::showEvent(QShowEvent* event) {

@@ -36,9 +36,6 @@ public:
         return ContentViewTypeLists::typesSupportingQuality();
     }
 
-    // Images brought in by the import-from-device commands: imported like a drop.
-    void importDeviceItems(std::vector<appkit::ItemProvider> providers);
-
     ImageArea& imageArea() { return *imageArea_; }
     StatusText& statusText() { return *statusText_; }
     LineWrapper& progressLine() { return *lineWrapper_; }

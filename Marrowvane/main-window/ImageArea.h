@@ -26,7 +26,6 @@ public:
 
     void setTargeted(bool targeted);
 
-    QScrollArea& scrollArea() { return *scrollArea_; }
     CompareOverlay* compareOverlay() const { return compareOverlay_; }
     DropOutline& dropOutline() { return *outline_; }
     StyledButton& dropPrompt() { return *prompt_; }

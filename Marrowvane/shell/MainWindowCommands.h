@@ -36,16 +36,6 @@ public:
 
     MainWindowCommands(ViewModel& viewModel, Environment environment, QMenuBar& menuBar);
 
-    QAction* aboutAction() const { return about_; }
-    QAction* checkForUpdatesAction() const { return checkForUpdates_; }
-    QAction* pasteAction() const { return paste_; }
-    QAction* importImagesAction() const { return importImages_; }
-    QAction* startStopConversionAction() const { return startStop_; }
-    QAction* settingsAction() const { return settings_; }
-    QAction* quitAction() const { return quit_; }
-    PreviewCommands& previewCommands() const { return *previewCommands_; }
-    DeviceImportMenu& deviceImportMenu() const { return *deviceImportMenu_; }
-
 private:
     void makeFileMenu(QMenuBar& menuBar);
     void makeEditMenu(QMenuBar& menuBar);

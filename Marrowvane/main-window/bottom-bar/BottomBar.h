@@ -61,12 +61,10 @@ public:
     bool isCustomSizeFieldPresent() const;
 
     TypePicker* typePicker() const { return typePicker_; }
-    ResizeModeMenu* resizeModeMenu() const { return resizeModeMenu_; }
     MaxSizeMenu* maxSizeMenu() const { return maxSizeMenu_; }
     QLineEdit* customSizeField() const { return customSizeField_; }
     SwitchButton<bool>* metadataSwitch() const { return metadataSwitch_; }
     QualityPicker* qualityPicker() const { return qualityPicker_; }
-    OutputFolderControl* outputFolderControl() const { return outputFolderControl_; }
     AVIFHelp* avifHelp() const { return avifHelp_; }
     StyledButton* startStopButton() const { return startStopButton_; }
     ColumnCaption* metadataCaption() const;

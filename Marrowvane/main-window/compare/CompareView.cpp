@@ -220,12 +220,6 @@ double CompareView::maskWidth() const {
     return std::max(finiteOrZero(f - (divider - left)), 0.0);
 }
 
-QRectF CompareView::imageRect() const {
-    const QSizeF shown = fittedImageSize() * scale_;
-    const QPointF centre = QPointF(size_.width() / 2, size_.height() / 2) + offset_;
-    return {centre - QPointF(shown.width() / 2, shown.height() / 2), shown};
-}
-
 QRectF CompareView::displayedImageRect() const {
     const QSizeF shown = fittedImageSize() * shownScale_->value();
     const QPointF centre =

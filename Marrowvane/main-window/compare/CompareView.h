@@ -77,7 +77,6 @@ public:
     double maskWidth() const;
     // Where the image stands now (the drawn, sprung geometry), in the area's coordinates.
     QRectF displayedImageRect() const;
-    QRectF imageRect() const; // the same for the state, without the springs
 
     // --- Zoom and pan ----------------------------------------------------------------
     // Sets the zoom (kept within 1 to 10), moving the offset so that the image point under

@@ -15,7 +15,6 @@ ImagePyramid::ImagePyramid(QImage image, bool withCopies) {
     levels_.push_back(std::move(image));
     if (!withCopies)
         return;
-    hasCopies_ = true;
     isOpaque_ = isEveryPixelOpaque(levels_.front());
     // Qt's raster engine scales 32-bit (A)RGB pixels on its fast path; other formats are
     // converted pixel by pixel on every frame. An opaque image drawn as RGB32 is copied

@@ -25,7 +25,6 @@ public:
 
     // The same image with its smaller copies (the copies are made here).
     std::shared_ptr<const ImagePyramid> withCopies() const;
-    bool hasCopies() const { return hasCopies_; }
 
     // The full image's size in pixels; empty for a null image.
     QSize size() const;
@@ -58,5 +57,4 @@ private:
 
     std::vector<QImage> levels_;
     bool isOpaque_ = false;
-    bool hasCopies_ = false;
 };

@@ -23,7 +23,6 @@ public:
     explicit MonitorView(OnScroll onScroll, QWidget* parent = nullptr);
     ~MonitorView() override;
 
-    void setOnScroll(OnScroll onScroll) { onScroll_ = std::move(onScroll); }
     // The window whose placement installed the filter; none while none is installed.
     QWidget* monitoredWindow() const { return monitor_; }
 

@@ -1,5 +1,3 @@
 #include "Marrowvane/main-window/compare/ScrollWheelHandler.h"
 
 MonitorView* ScrollWheelHandler::makeView(QWidget& parent) const { return new MonitorView(onScroll, &parent); }
-
-void ScrollWheelHandler::updateView(MonitorView& view) const { view.setOnScroll(onScroll); }

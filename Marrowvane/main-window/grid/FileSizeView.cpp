@@ -45,14 +45,6 @@ QString FileSizeView::newText() const {
     return badge_->text();
 }
 
-void FileSizeView::setOriginalSize(qint64 size) {
-    if (size == originalSize_)
-        return;
-    originalSize_ = size;
-    original_->setText(sizeText(size, QLocale()));
-    updateAccessibleName();
-}
-
 void FileSizeView::setNewSize(std::optional<qint64> size) {
     if (size == newSize_)
         return;

@@ -18,7 +18,6 @@ class FileSizeView : public QWidget {
 public:
     FileSizeView(qint64 originalSize, std::optional<qint64> newSize, QWidget* parent = nullptr);
 
-    void setOriginalSize(qint64 size);
     void setNewSize(std::optional<qint64> size);
     // A failed conversion has no size after it: the badge goes until a size comes.
     void setFailed(bool failed);
