@@ -4,6 +4,8 @@
 #include "Marrowvane/main-window/compare/CompareOverlay.h"
 #include "Marrowvane/main-window/DropOutline.h"
 #include "Marrowvane/main-window/grid/ImageGrid.h"
+#include "Marrowvane/main-window/grid/ImageTile.h"
+#include "Marrowvane/main-window/grid/PreviewImage.h"
 #include "Marrowvane/main-window/Lightspeed.h"
 #include "Marrowvane/main-window/styles/PlainButtonStyle.h"
 #include "Marrowvane/main-window/styles/StyledButton.h"
@@ -16,6 +18,7 @@
 
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -116,7 +119,15 @@ void ImageArea::followComparingFile() {
     if (compareOverlay_ && file && !(compareOverlay_->file() == *file))
         compareOverlay_->setFile(*file);
     if (file && !compareOverlay_) {
-        compareOverlay_ = new CompareOverlay(*file, viewModel_, this);
+        // The tile's thumbnail shows the photo at once, until the original is decoded.
+        auto thumbnails = [grid = QPointer<ImageGrid>(qobject_cast<ImageGrid*>(scrollArea_->widget()))](
+                              const std::filesystem::path& url) {
+            ImageTile* tile = grid ? grid->tile(url) : nullptr;
+            if (!tile || !tile->previewImage().image())
+                return QImage();
+            return *tile->previewImage().image();
+        };
+        compareOverlay_ = new CompareOverlay(*file, viewModel_, thumbnails, this);
         compareOverlay_->setGeometry(contentsRect());
         compareOverlay_->show();
         stackOverlays();

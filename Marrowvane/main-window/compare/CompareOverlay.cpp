@@ -6,7 +6,8 @@
 #include <QMouseEvent>
 #include <QShortcut>
 
-CompareOverlay::CompareOverlay(const ImageFile& file, ViewModel& viewModel, QWidget* parent)
+CompareOverlay::CompareOverlay(const ImageFile& file, ViewModel& viewModel, CompareView::ThumbnailLookup thumbnails,
+                               QWidget* parent)
     : QWidget(parent), file_(file), viewModel_(viewModel) {
     setObjectName(QStringLiteral("compareOverlay"));
     setAccessibleName(tr("Close Preview"));
@@ -18,7 +19,7 @@ CompareOverlay::CompareOverlay(const ImageFile& file, ViewModel& viewModel, QWid
     escape->setContext(Qt::WindowShortcut);
     connect(escape, &QShortcut::activated, this, &CompareOverlay::close);
     // The compare view of `file` fills the overlay; a click its gestures leave closes it.
-    compareView_ = new CompareView(file, viewModel, HapticFeedbackManager(), this);
+    compareView_ = new CompareView(file, viewModel, HapticFeedbackManager(), this, std::move(thumbnails));
     compareView_->setGeometry(rect());
     connect(compareView_, &CompareView::dismissRequested, this, &CompareOverlay::close);
 }

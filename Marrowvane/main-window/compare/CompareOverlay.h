@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Marrowvane/main-window/compare/CompareView.h"
 #include "MarrowvaneKit/ImageFile.h"
 
 #include <QWidget>
@@ -14,7 +15,9 @@ class ViewModel;
 class CompareOverlay : public QWidget {
     Q_OBJECT
 public:
-    CompareOverlay(const ImageFile& file, ViewModel& viewModel, QWidget* parent = nullptr);
+    // `thumbnails` gives the picture shown until the original is decoded (CompareView).
+    CompareOverlay(const ImageFile& file, ViewModel& viewModel, CompareView::ThumbnailLookup thumbnails = {},
+                   QWidget* parent = nullptr);
 
     const ImageFile& file() const { return file_; }
     // Another file in the same compare view, which keeps its divider.

@@ -21,7 +21,9 @@
 #include <QMouseEvent>
 #include <QNativeGestureEvent>
 #include <QPainter>
+#include <QGuiApplication>
 #include <QPointer>
+#include <QScreen>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -35,8 +37,8 @@ constexpr double kEdgeInset = 2;        // the divider stops this far from eithe
 constexpr double kPanDistance = 10;     // before a press becomes a pan
 constexpr double kPinchThreshold = 0.01;
 constexpr int kOverlaySpacing = 8;      // between the two labels, and the badge's margin
-// The original's smaller copies before a queued conversion: they make drawing cheap at once.
-constexpr int kCopiesPriority = 1;
+// The original before a queued conversion: it is what the user is looking at.
+constexpr int kOriginalPriority = 1;
 
 ui::AnimationCurve zoomSpring() { return ui::AnimationCurve::spring(0.5, 0.85); }
 
@@ -48,11 +50,12 @@ double finiteOrZero(double value) { return std::isfinite(value) ? value : 0; }
 
 } // namespace
 
-CompareView::CompareView(ImageFile file, ViewModel& viewModel, HapticFeedbackManager haptic, QWidget* parent)
+CompareView::CompareView(ImageFile file, ViewModel& viewModel, HapticFeedbackManager haptic, QWidget* parent,
+                         ThumbnailLookup thumbnails)
     : QWidget(parent), file_(std::move(file)), viewModel_(viewModel), haptic_(haptic),
       shownScale_(new ui::AnimatedValue(1, this)), shownOffsetX_(new ui::AnimatedValue(0, this)),
       shownOffsetY_(new ui::AnimatedValue(0, this)),
-      convertedOpacity_(new ui::AnimatedValue(0, this)) {
+      convertedOpacity_(new ui::AnimatedValue(0, this)), thumbnails_(std::move(thumbnails)) {
     setAccessibleName(tr("Compare Original and Converted Image"));
     setAccessibleDescription(tr("Plus and minus zoom, 0 resets the zoom, Left and Right arrows show the "
                                 "previous and next image."));
@@ -104,31 +107,60 @@ void CompareView::setFile(ImageFile file) {
     update();
 }
 
-// The full image now, as the view is made; its smaller copies, which make drawing it
-// small cheap, on a pool thread. Until they arrive the full image is drawn.
+// The tile's thumbnail at once, stretched over the image's place; the original, with
+// its smaller copies, from the compare pool, which nobody waits for.
 void CompareView::decodeOriginal() {
-    originalImage_ = ImagePyramid::decode(file_.url);
+    QImage thumbnail = thumbnails_ ? thumbnails_(file_.url) : QImage();
+    originalImage_ = thumbnail.isNull() ? nullptr : std::make_shared<const ImagePyramid>(std::move(thumbnail), false);
+    isLoadingOriginal_ = true;
+    originalFailed_ = false;
     const int generation = ++originalGeneration_;
-    if (originalImage_->isNull())
-        return;
+    newestOriginal_->store(generation);
     WorkPools::compare().start(
-        [generation, image = originalImage_, guard = QPointer<CompareView>(this)] {
-            auto complete = image->withCopies();
+        [generation, newest = newestOriginal_, url = file_.url, edge = originalDecodeEdge(),
+         guard = QPointer<CompareView>(this)] {
+            // Superseded before its turn came: another file is shown now.
+            if (newest->load() != generation)
+                return;
+            auto image = ImagePyramid::decode(url, edge);
             if (QCoreApplication* application = QCoreApplication::instance())
                 QMetaObject::invokeMethod(
                     application,
-                    [guard, generation, complete = std::move(complete)] {
-                        if (guard && guard->originalGeneration_ == generation) {
-                            guard->originalImage_ = complete;
-                            guard->update();
-                        }
+                    [guard, generation, image = std::move(image)] {
+                        if (guard && guard->originalGeneration_ == generation)
+                            guard->originalArrived(image);
                     },
                     Qt::QueuedConnection);
         },
-        kCopiesPriority);
+        kOriginalPriority);
 }
 
-bool CompareView::hasOriginalImage() const { return originalImage_ && !originalImage_->isNull(); }
+void CompareView::originalArrived(std::shared_ptr<const ImagePyramid> image) {
+    isLoadingOriginal_ = false;
+    originalFailed_ = image->isNull();
+    originalImage_ = originalFailed_ ? nullptr : std::move(image);
+    clampOffset();
+    update();
+    emit originalLoaded();
+}
+
+QSize CompareView::decodedOriginalSize() const { return hasOriginalImage() ? originalImage_->size() : QSize(); }
+
+int CompareView::originalDecodeEdge() const {
+    const QScreen* shown = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QSizeF screenPoints = shown ? QSizeF(shown->size()) : QSizeF(1920, 1080);
+    const double ratio = shown ? shown->devicePixelRatio() : 1.0;
+    const QSizeF own(file_.dimensions.width, file_.dimensions.height);
+    // At the deepest zoom the fitted image is maximumScale times larger on screen; more
+    // pixels than that are never seen.
+    const QSizeF fitted = own.isEmpty() ? screenPoints : fittedImageSize(own, screenPoints);
+    const double edge = std::ceil(std::max(fitted.width(), fitted.height()) * maximumScale * ratio);
+    return int(std::clamp(edge, 1.0, 1.0e9));
+}
+
+bool CompareView::hasOriginalImage() const {
+    return !isLoadingOriginal_ && originalImage_ && !originalImage_->isNull();
+}
 
 bool CompareView::hasPreviewImage() const { return previewImage_ != nullptr; }
 
@@ -208,7 +240,14 @@ QSizeF CompareView::fittedImageSize(QSizeF imageSize, QSizeF areaSize) {
 }
 
 QSizeF CompareView::fittedImageSize() const {
-    const QSizeF image = hasOriginalImage() ? QSizeF(originalImage_->size()) : QSizeF(0, 0);
+    // The file's own size, not that of what is drawn (a thumbnail, or the original
+    // decoded smaller): zoom and pan are the same before and after it arrives.
+    QSizeF image(0, 0);
+    if (!originalFailed_) {
+        image = QSizeF(file_.dimensions.width, file_.dimensions.height);
+        if (image.isEmpty() && hasOriginalImage())
+            image = QSizeF(originalImage_->size());
+    }
     return fittedImageSize(image, size_);
 }
 
@@ -417,7 +456,7 @@ void CompareView::paintLayers(QPainter& painter, const QRectF& band) const {
     // Frames of a motion take the nearest pixels of a copy at most twice the size on
     // screen; the frame at rest is smooth.
     const bool smooth = !isMoving();
-    if (hasOriginalImage()) {
+    if (originalImage_ && !originalImage_->isNull()) { // the original, or the thumbnail until it comes
         painter.save();
         QRectF visible = band.intersected(stack);
         if (coversOriginal)

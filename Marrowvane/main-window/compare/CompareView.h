@@ -10,6 +10,11 @@
 #include <QTimer>
 #include <QWidget>
 
+#include <QImage>
+
+#include <atomic>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -37,13 +42,23 @@ class AnimatedValue;
 // their changes with a new preview from the model's PreviewService, on a lane of its
 // own; of overlapping loads only the newest applies, and one superseded before its
 // conversion starts never runs.
+//
+// The original is decoded on the compare pool, never on the main thread, at no more
+// pixels than the screen shows at the deepest zoom (shrink-on-load); until it arrives
+// the tile's thumbnail stands in for it, stretched. Geometry (the fitted size, zoom,
+// pan, divider) follows the file's own pixel size from the first frame, whatever is
+// drawn.
 // Coordinates are in points with the origin at the area's top-left corner.
 class CompareView : public QWidget {
     Q_OBJECT
 public:
-    // Decodes the original at once (on the calling thread).
+    // The thumbnail already made for a file (the grid's tile has one), or a null image.
+    using ThumbnailLookup = std::function<QImage(const std::filesystem::path& url)>;
+
+    // Starts decoding the original on a pool thread; shows `thumbnails`' picture of the
+    // file meanwhile.
     CompareView(ImageFile file, ViewModel& viewModel, HapticFeedbackManager haptic = HapticFeedbackManager(),
-                QWidget* parent = nullptr);
+                QWidget* parent = nullptr, ThumbnailLookup thumbnails = {});
     ~CompareView() override;
 
     const ImageFile& file() const { return file_; }
@@ -64,6 +79,13 @@ public:
     const std::optional<ImageFile::Preview>& preview() const { return preview_; }
     bool hasPreviewImage() const;
     bool hasOriginalImage() const;
+    // Until the original has been decoded (or has failed to decode).
+    bool isLoadingOriginal() const { return isLoadingOriginal_; }
+    // The longest edge, in pixels, the original is decoded at: what the screen shows of
+    // it at the deepest zoom, or its own size when smaller.
+    int originalDecodeEdge() const;
+    // The pixel size of the original as decoded (empty before it comes).
+    QSize decodedOriginalSize() const;
     // Whether the converted layer is part of the picture (it may still be fading in).
     bool showsConvertedLayer() const;
 
@@ -121,6 +143,8 @@ signals:
     void dismissRequested();
     // A preview load has applied its result (also a failed one).
     void previewLoaded();
+    // The original has been decoded, or could not be.
+    void originalLoaded();
 
 protected:
     bool event(QEvent* event) override;
@@ -137,6 +161,7 @@ protected:
 
 private:
     void decodeOriginal();
+    void originalArrived(std::shared_ptr<const ImagePyramid> image);
     void applyPreview(std::optional<ImageFile::Preview> preview, std::shared_ptr<const ImagePyramid> image);
     void settingsChanged();
     void updateAfterLabel();
@@ -187,8 +212,13 @@ private:
     bool swallowRelease_ = false;
     QTimer singleClickTimer_;
 
-    // Decodes of the original: the smaller copies of an older one are dropped.
+    // Decodes of the original: the result of an older one is dropped.
     int originalGeneration_ = 0;
+    bool isLoadingOriginal_ = false;
+    bool originalFailed_ = false;
+    ThumbnailLookup thumbnails_;
+    // The newest decode's generation, read by queued decodes to skip superseded work.
+    std::shared_ptr<std::atomic<int>> newestOriginal_ = std::make_shared<std::atomic<int>>(0);
     bool hasBeenShown_ = false;
 
     CompareLabel* beforeLabel_;

@@ -84,25 +84,23 @@ void ImagePyramid::draw(QPainter& painter, const QRectF& target, bool smooth) co
     painter.restore();
 }
 
-namespace {
-
-std::shared_ptr<const ImagePyramid> decodeFirstImage(const std::shared_ptr<imageio::ImageSource>& source,
-                                                     bool withCopies) {
+std::shared_ptr<const ImagePyramid> ImagePyramid::decode(const std::filesystem::path& url, int maxEdge) {
     try {
-        std::optional<QImage> image = source ? source->createImageAtIndex(0) : std::nullopt;
-        return std::make_shared<const ImagePyramid>(image ? std::move(*image) : QImage(), withCopies);
+        const auto source = imageio::ImageSource::createWithURL(url);
+        imageio::ImageSource::ThumbnailOptions options{true, true, true, double(maxEdge)};
+        std::optional<QImage> image = source ? source->createThumbnailAtIndex(0, options) : std::nullopt;
+        return std::make_shared<const ImagePyramid>(image ? std::move(*image) : QImage(), true);
     } catch (const std::bad_alloc&) {
-        // An image too large for the memory left shows as one that cannot be decoded.
         return std::make_shared<const ImagePyramid>(QImage(), false);
     }
 }
 
-} // namespace
-
-std::shared_ptr<const ImagePyramid> ImagePyramid::decode(const std::filesystem::path& url) {
-    return decodeFirstImage(imageio::ImageSource::createWithURL(url), false);
-}
-
 std::shared_ptr<const ImagePyramid> ImagePyramid::decode(const QByteArray& data) {
-    return decodeFirstImage(imageio::ImageSource::createWithData(data), true);
+    try {
+        const auto source = imageio::ImageSource::createWithData(data);
+        std::optional<QImage> image = source ? source->createImageAtIndex(0) : std::nullopt;
+        return std::make_shared<const ImagePyramid>(image ? std::move(*image) : QImage(), true);
+    } catch (const std::bad_alloc&) {
+        return std::make_shared<const ImagePyramid>(QImage(), false);
+    }
 }

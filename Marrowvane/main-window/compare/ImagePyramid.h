@@ -45,8 +45,9 @@ public:
     // The first image of a file or of encoded bytes, decoded upright in sRGB and
     // premultiplied, as the image service shows it; an empty pyramid when it cannot be
     // decoded. Both may take long for large images; safe on any thread.
-    // The file's pyramid holds the image alone (see withCopies), the bytes' is complete.
-    static std::shared_ptr<const ImagePyramid> decode(const std::filesystem::path& url);
+    // The file's is at most `maxEdge` pixels on its longer side (shrunk on load where the
+    // format allows, so a huge file never decodes whole), with its copies.
+    static std::shared_ptr<const ImagePyramid> decode(const std::filesystem::path& url, int maxEdge);
     static std::shared_ptr<const ImagePyramid> decode(const QByteArray& data);
 
     // Copies stop once their longer edge would drop below this many pixels.

@@ -112,6 +112,8 @@ protected:
         view->show();
         if (!loaded.wait(20000))
             ADD_FAILURE() << "no preview arrived";
+        if (!runEventLoopUntil([&] { return !view->isLoadingOriginal(); }))
+            ADD_FAILURE() << "no original arrived";
         return *view;
     }
 
@@ -531,6 +533,41 @@ TEST_F(CompareViewTest, UndecodablePreviewBytesHideTheLayerButKeepTheirCount) {
     EXPECT_EQ(v.afterLabel().byteCountLine(), appkit::ByteCountFormatter::fileString(1234));
 }
 
+// The original decodes on a pool thread: the first frame shows the tile's thumbnail
+// stretched where the original will be, with the file's own geometry; the original
+// then arrives at no more pixels than the screen shows at the deepest zoom.
+TEST_F(CompareViewTest, TheThumbnailStandsInUntilTheOriginalArrivesAtMostAsLargeAsTheDeepestZoomShows) {
+    const std::filesystem::path path = makeImage("long.png", 16000, 500);
+    QImage thumbnail(960, 30, QImage::Format_RGB32);
+    thumbnail.fill(Qt::red);
+    std::vector<std::filesystem::path> asked;
+    view = std::make_unique<CompareView>(ImageFile(path), *model, HapticFeedbackManager(), nullptr,
+                                         [&](const std::filesystem::path& url) {
+                                             asked.push_back(url);
+                                             return thumbnail;
+                                         });
+    model->previews().setPreviewMaker(solidPreview(Qt::blue));
+    view->resize(800, 600);
+    view->show();
+    // Nothing has come back from the pool yet: this is the first frame.
+    ASSERT_TRUE(view->isLoadingOriginal());
+    EXPECT_EQ(asked, std::vector<std::filesystem::path>{path});
+    EXPECT_EQ(view->fittedImageSize(), QSizeF(800, 25)) << "the file's own size fits from the first frame";
+    EXPECT_EQ(pixel(100, 300), QColor(Qt::red));
+    QTest::keyClick(view.get(), Qt::Key_Plus);
+    EXPECT_DOUBLE_EQ(view->scale(), 1.5);
+
+    ASSERT_TRUE(runEventLoopUntil([&] { return !view->isLoadingOriginal(); }));
+    EXPECT_TRUE(view->hasOriginalImage());
+    const QSize decoded = view->decodedOriginalSize();
+    EXPECT_LE(std::max(decoded.width(), decoded.height()), view->originalDecodeEdge());
+    EXPECT_LT(decoded.width(), 16000) << "decoded whole although the screen never shows that much";
+    EXPECT_EQ(view->fittedImageSize(), QSizeF(800, 25)) << "the geometry does not jump when it arrives";
+    view->resetZoom();
+    settle();
+    EXPECT_EQ(pixel(100, 300), QColor(Qt::darkCyan));
+}
+
 TEST_F(CompareViewTest, UndecodableOriginalLeavesLabelsAndInputWorking) {
     const std::filesystem::path path = root / "broken.png";
     std::ofstream(path) << "not an image";
@@ -538,6 +575,7 @@ TEST_F(CompareViewTest, UndecodableOriginalLeavesLabelsAndInputWorking) {
     model->previews().setPreviewMaker(solidPreview(Qt::blue));
     view->resize(400, 300);
     view->show();
+    ASSERT_TRUE(runEventLoopUntil([&] { return !view->isLoadingOriginal(); }));
     EXPECT_FALSE(view->hasOriginalImage());
     EXPECT_EQ(view->fittedImageSize(), QSizeF(0, 0));
     EXPECT_EQ(view->beforeLabel().titleLine(), QStringLiteral("Before: broken.png"));
