@@ -8,6 +8,7 @@
 #include "platform/ui/SystemColor.h"
 #include "platform/ui/TextStyle.h"
 #include "platform/ui/Spacing.h"
+#include "platform/ui/KeyboardFocus.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -107,13 +108,8 @@ void MenuBoxButton::changeEvent(QEvent* event) {
     QAbstractButton::changeEvent(event);
 }
 
-static bool isKeyboardFocus(const QFocusEvent& event) {
-    return event.reason() == Qt::TabFocusReason || event.reason() == Qt::BacktabFocusReason ||
-           event.reason() == Qt::ShortcutFocusReason;
-}
-
 void MenuBoxButton::focusInEvent(QFocusEvent* event) {
-    showsFocusRing_ = isKeyboardFocus(*event);
+    showsFocusRing_ = ui::isKeyboardFocus(*event);
     QAbstractButton::focusInEvent(event);
 }
 

@@ -6,6 +6,7 @@
 #include "platform/ui/ContinuousRoundedRect.h"
 #include "platform/ui/StrokeStyle.h"
 #include "platform/ui/Spacing.h"
+#include "platform/ui/KeyboardFocus.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
@@ -131,8 +132,7 @@ void QualityPicker::keyPressEvent(QKeyEvent* event) {
 }
 
 void QualityPicker::focusInEvent(QFocusEvent* event) {
-    showsFocusRing_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
-                      event->reason() == Qt::ShortcutFocusReason;
+    showsFocusRing_ = ui::isKeyboardFocus(*event);
     QWidget::focusInEvent(event);
 }
 

@@ -7,6 +7,7 @@
 #include "platform/ui/ContinuousRoundedRect.h"
 #include "platform/ui/StrokeStyle.h"
 #include "platform/ui/SymbolImage.h"
+#include "platform/ui/KeyboardFocus.h"
 
 #include <QFocusEvent>
 #include <QPainter>
@@ -167,8 +168,7 @@ void StyledButton::leaveEvent(QEvent* event) {
 }
 
 void StyledButton::focusInEvent(QFocusEvent* event) {
-    showsFocusRing_ = event->reason() == Qt::TabFocusReason || event->reason() == Qt::BacktabFocusReason ||
-                      event->reason() == Qt::ShortcutFocusReason;
+    showsFocusRing_ = ui::isKeyboardFocus(*event);
     QToolButton::focusInEvent(event);
 }
 

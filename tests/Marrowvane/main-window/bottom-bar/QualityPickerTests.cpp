@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <cmath>
@@ -134,4 +135,28 @@ TEST_F(QualityPickerTest, ArrowKeysStepOneBarWithinTheRange) {
     QTest::keyClick(&picker, Qt::Key_Left);
     EXPECT_EQ(quality, 0.1);
     EXPECT_FALSE(picker.accessibleName().isEmpty());
+}
+
+// The box's border takes the theme colour as a focus ring only when focus came from
+// the keyboard; a click or another window's focus leaves it white.
+TEST_F(QualityPickerTest, TheFocusRingShowsOnlyForFocusFromTheKeyboard) {
+    const std::vector<std::pair<Qt::FocusReason, bool>> cases = {
+        {Qt::TabFocusReason, true},    {Qt::BacktabFocusReason, true},     {Qt::ShortcutFocusReason, true},
+        {Qt::MouseFocusReason, false}, {Qt::ActiveWindowFocusReason, false}, {Qt::OtherFocusReason, false}};
+    QWidget window;
+    QWidget other(&window);
+    other.setFocusPolicy(Qt::StrongFocus);
+    picker.setParent(&window);
+    // The picker is the fixture's, not the window's to delete.
+    const auto detach = qScopeGuard([this] { picker.setParent(nullptr); });
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    const QPoint topEdge(QualityPicker::barLeft(5) + 1, 0);
+    for (const auto& [reason, ring] : cases) {
+        other.setFocus(Qt::OtherFocusReason);
+        picker.setFocus(reason);
+        ASSERT_TRUE(picker.hasFocus()) << reason;
+        const QColor edge = picker.grab().toImage().pixelColor(topEdge);
+        EXPECT_EQ(edge != QColor(Qt::white), ring) << "reason " << reason << ": " << edge.name().toStdString();
+    }
 }
