@@ -2,6 +2,7 @@
 //   marrowvane-screenshots [--output DIR] [--language de] [--list] [STATE...]
 // Without state names every registered state is written.
 
+#include "Marrowvane/model/WorkPools.h"
 #include "Marrowvane/resources/Translations.h"
 #include "platform/appkit/DarkAppearance.h"
 #include "screenshots/ScreenRegistry.h"
@@ -152,5 +153,6 @@ int main(int argc, char* argv[]) {
         std::fprintf(stderr, "screenshots: unknown state among %s (see --list)\n", qPrintable(wanted.join(' ')));
         ++failures;
     }
+    WorkPools::waitForDone();
     return failures == 0 ? 0 : 1;
 }

@@ -55,7 +55,13 @@ PreviewService::PreviewService(const ViewModel& model, QObject* parent)
     : QObject(parent), model_(model),
       makePreview_([](const ImageFile& file, const uti::UTType& type, const ImageConverter::Configuration& options) {
           return ImageFile::Preview(file, type, options);
-      }) {}
+      }) {
+    settling_.setSingleShot(true);
+    settling_.setInterval(settleTime);
+    // Connected before any view: the timer runs before the views ask again.
+    connect(&model_, &ViewModel::conversionSettingsChanged, &settling_, qOverload<>(&QTimer::start));
+    connect(&settling_, &QTimer::timeout, this, &PreviewService::handOut);
+}
 
 PreviewService::~PreviewService() {
     // Nothing is waited for: queued conversions find their line closed and return,
@@ -101,6 +107,8 @@ void PreviewService::request(QObject& receiver, const ImageFile& file, Receive r
     line->receive = std::move(receive);
     line->options = std::move(options);
     line->asked = file;
+    // Results of older requests that arrive before this one is handed out are dropped too.
+    line->newest = 0;
     if (std::find(asked_.begin(), asked_.end(), line) == asked_.end())
         asked_.push_back(line);
     // The rest of this step may change more settings: hand out once it has ended.
@@ -121,6 +129,8 @@ void PreviewService::cancel(QObject& receiver) {
 
 void PreviewService::handOut() {
     isHandOutScheduled_ = false;
+    if (settling_.isActive())
+        return; // handed out when the settings have rested
     const ViewModel::Configuration configuration = model_.configuration();
     for (const std::shared_ptr<Line>& line : std::exchange(asked_, {})) {
         if (!line->asked)

@@ -6,6 +6,7 @@
 #include "platform/uti/UTType.h"
 
 #include <QObject>
+#include <QTimer>
 
 #include <any>
 #include <atomic>
@@ -25,7 +26,9 @@ class QThreadPool;
 // request wins:
 // - A request names the file; the settings are read when the event-loop step that made
 //   it ends, so the changes of one step (a new type that moves the size preset too)
-//   make one conversion.
+//   make one conversion. After a change of the settings, requests are handed out only
+//   once the settings have rested for settleTime, so a burst of quick changes (clicks
+//   through the types on the way to the one wanted) converts only what it ends on.
 // - A request replaced by a newer one before its conversion started never starts.
 // - A receiver has at most one conversion running; the engine cannot be stopped
 //   halfway, so a newer request waits until it ends and then only the newest request
@@ -80,8 +83,13 @@ public:
     // Tests and benchmarks decide what a conversion yields and when it finishes.
     void setPreviewMaker(PreviewMaker maker) { makePreview_ = std::move(maker); }
 
+    // Whether requests wait for the end of their step or for the settings to rest;
+    // for tests and benchmarks.
+    bool hasRequestsToHandOut() const { return !asked_.empty(); }
     // Conversions started (the maker called) by this service so far.
     int conversionsStarted() const { return started_->load(); }
+
+    static constexpr int settleTime = 250; // milliseconds
 
     static QThreadPool& pool(Lane lane);
     // Waits until both lanes' pools are idle; for tests and benchmarks only.
@@ -107,5 +115,7 @@ private:
     // Lines with a request made in this step, handed out when it ends.
     std::vector<std::shared_ptr<Line>> asked_;
     bool isHandOutScheduled_ = false;
+    // Runs from each change of the settings until they have rested for settleTime.
+    QTimer settling_;
     std::shared_ptr<std::atomic<int>> started_ = std::make_shared<std::atomic<int>>(0);
 };

@@ -41,4 +41,10 @@ QThreadPool& thumbnails() {
     return pool;
 }
 
+void waitForDone() {
+    previews().waitForDone();
+    compare().waitForDone();
+    thumbnails().waitForDone();
+}
+
 } // namespace WorkPools

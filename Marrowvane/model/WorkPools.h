@@ -19,4 +19,9 @@ QThreadPool& compare();
 // The grid's thumbnails.
 QThreadPool& thumbnails();
 
+// Waits until all three are idle. Only for programs that return from main (tests,
+// benchmarks, the screenshot tool): static destruction must not run under work that
+// is still using the libraries. The application ends with _exit and never waits.
+void waitForDone();
+
 } // namespace WorkPools

@@ -10,6 +10,7 @@
 // preview converted to JPEG by the engine as the window would. The photos are listed
 // in a main window (offscreen): the first tile is clicked, then the right arrow steps
 // through the others.
+#include "Marrowvane/model/WorkPools.h"
 #include "Marrowvane/main-window/compare/CompareDivider.h"
 #include "Marrowvane/main-window/compare/CompareView.h"
 #include "Marrowvane/main-window/compare/ImagePyramid.h"
@@ -306,5 +307,6 @@ int main(int argc, char* argv[]) {
     for (const auto& photo : photos)
         timeDecode(photo, model);
     timeFrames(photos.front(), model, windowSize, frames);
+    WorkPools::waitForDone();
     return 0;
 }

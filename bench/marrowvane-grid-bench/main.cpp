@@ -23,6 +23,7 @@
 // The photos are K distinct JPEGs (drawn here, or the JPEGs of --source), each listed
 // under many names through hard links, so N can be 10,000 without 80 GB of disk. The
 // list is set on the model directly: the import walk has its own benchmark.
+#include "Marrowvane/model/WorkPools.h"
 #include "Marrowvane/main-window/grid/ImageGrid.h"
 #include "Marrowvane/main-window/grid/ImageTile.h"
 #include "Marrowvane/shell/MainWindow.h"
@@ -274,5 +275,6 @@ int main(int argc, char* argv[]) {
                 resizeSteps, longestResize, peakOfTheScroll, thumbnailCount, previewsOfTheScroll, burst.started,
                 burst.tiles, burst.settledMs, QThread::idealThreadCount());
     std::fflush(stdout);
+    WorkPools::waitForDone();
     return 0;
 }

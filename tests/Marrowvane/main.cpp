@@ -1,3 +1,4 @@
+#include "Marrowvane/model/WorkPools.h"
 #include "platform/defaults/UserDefaults.h"
 #include "support/RunAsNobody.h"
 
@@ -14,5 +15,7 @@ int main(int argc, char* argv[]) {
     QTemporaryDir settingsDirectory;
     defaults::UserDefaults::resetStandardForTesting(settingsDirectory.filePath(QStringLiteral("defaults.ini")));
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    WorkPools::waitForDone();
+    return status;
 }

@@ -106,6 +106,7 @@ protected:
 
     // Lets every conversion finish and report back.
     void settle() {
+        ASSERT_TRUE(runEventLoopUntil([&] { return !model->previews().hasRequestsToHandOut(); }));
         TileWork::waitForDone();
         for (int i = 0; i < 10; ++i)
             QCoreApplication::processEvents();
