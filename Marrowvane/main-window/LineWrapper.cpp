@@ -47,22 +47,22 @@ void ContentView::LineWrapper::showEvent(QShowEvent* event) {
 void ContentView::LineWrapper::startFreshLine() {
     // A fresh line: the old one's animation goes with it, and the new one starts from
     // the rest phase as it appears.
+    stopMarching();
+    runPhaseAction();
+    update();
+}
+
+void ContentView::LineWrapper::stopMarching() {
     if (marching_) {
         marching_->stop();
         delete marching_;
     }
     phase_ = 0;
-    runPhaseAction();
-    update();
 }
 
 void ContentView::LineWrapper::runPhaseAction() {
     if (!progress_.isConverting()) {
-        if (marching_) {
-            marching_->stop();
-            delete marching_;
-        }
-        phase_ = 0;
+        stopMarching();
         update();
         return;
     }

@@ -35,6 +35,8 @@ protected:
 
 private:
     void startFreshLine();
+    // Drops the animation, if any, and puts the line at its rest phase.
+    void stopMarching();
     void runPhaseAction();
 
     Progress& progress_;
