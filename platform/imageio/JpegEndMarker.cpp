@@ -58,10 +58,6 @@ unsigned char frameMarker(const QByteArray& data) {
     return 0;
 }
 
-} // namespace
-
-namespace {
-
 bool endsWithEndMarker(const QByteArray& data) {
     return data.size() >= 2 && byteAt(data, data.size() - 2) == markerPrefix &&
            byteAt(data, data.size() - 1) == endOfImage;
