@@ -89,7 +89,7 @@ void DeviceImportMenu::show(const std::vector<appkit::MountedDevice>& devices) {
     menu_->clear();
     for (const appkit::MountedDevice& device : devices) {
         QAction* action = menu_->addAction(iconOf(device.kind), device.name);
-        action->setToolTip(QString::fromStdString(device.folder.string()));
+        action->setToolTip(foundation::pathText(device.folder));
         connect(action, &QAction::triggered, this, [this, device] { importFromDevice(device); });
     }
     if (devices.empty()) menu_->addAction(tr("No Devices Found"))->setEnabled(false);

@@ -2,7 +2,9 @@
 
 #include "platform/imageio/JpegEndMarker.h"
 
-#include <QFile>
+#include <fstream>
+#include <iterator>
+#include <string>
 
 namespace imageio::detail {
 
@@ -11,8 +13,9 @@ namespace {
 QByteArray bytesOf(const ImageSource::Impl& source) {
     if (source.input == ImageSource::Impl::Input::buffer)
         return source.data;
-    QFile file(QString::fromStdString(source.path.string()));
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    // Read by its path's bytes: a QFile's QString name cannot hold one that is not UTF-8.
+    std::ifstream file(source.path, std::ios::binary);
+    return QByteArray::fromStdString(std::string(std::istreambuf_iterator<char>(file), {}));
 }
 
 } // namespace

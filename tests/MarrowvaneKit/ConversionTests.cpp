@@ -228,6 +228,7 @@ TEST_F(Conversion, FailuresOfFilesConvertedAtOnceNameTheirOwnCauseOnOneLine) {
     const std::string badTable = withBogusHuffmanTable(test_images::readBytes(progressive));
     ASSERT_FALSE(badTable.empty());
     test_images::writeBytes(folder / "bad-table.jpg", badTable);
+    test_images::writeBytes(folder / "bad-table-caf\xe9.jpg", badTable); // a name that is not UTF-8
     ImageConverter::convert(source, folder / "whole.png", uti::UTType::png(), originalSize);
     const std::string png = test_images::readBytes(folder / "whole.png");
     test_images::writeBytes(folder / "half.png", png.substr(0, png.size() / 2));
@@ -236,6 +237,7 @@ TEST_F(Conversion, FailuresOfFilesConvertedAtOnceNameTheirOwnCauseOnOneLine) {
         {"photo.jpg", "(no failure)"},
         {"cut.jpg", "Cannot finalize destination. (Premature end of JPEG file)"},
         {"bad-table.jpg", "Cannot finalize destination. (Bogus Huffman table definition)"},
+        {"bad-table-caf\xe9.jpg", "Cannot finalize destination. (Bogus Huffman table definition)"},
         {"half.png", "Cannot finalize destination. (the image data cannot be decoded)"},
     };
     constexpr int threads = 6;
