@@ -200,11 +200,14 @@ protected:
 
 struct FirstFrame {
     double ms = -1;          // from the input to the end of the step that painted the view
-    double longestStep = 0;  // the longest single step of the main thread on the way
+    double originalMs = -1;  // from the input until the decoded original is in the view
+    double longestStep = 0;  // the longest single step of the main thread, until the original is in
 };
 
-// Runs `input` and then the event loop, step by step, until a compare view has painted.
-FirstFrame untilFirstFrame(PaintWatch& watch, const std::function<void()>& input) {
+// Runs `input` and then the event loop, step by step, until a compare view has painted,
+// and on until `originalIn` holds (the decoded original replaced what was shown first).
+FirstFrame untilFirstFrame(PaintWatch& watch, const std::function<void()>& input,
+                           const std::function<bool()>& originalIn) {
     FirstFrame frame;
     watch.painted = false;
     QElapsedTimer clock, step;
@@ -219,10 +222,17 @@ FirstFrame untilFirstFrame(PaintWatch& watch, const std::function<void()>& input
     }
     if (watch.painted)
         frame.ms = double(clock.nsecsElapsed()) / 1e6;
-    // The steps after the first frame (the original arriving, springs) count as well.
+    // The steps after the first frame (the original arriving and drawn) count as well.
+    while (!originalIn() && clock.elapsed() < 20000) {
+        step.restart();
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
+        frame.longestStep = std::max(frame.longestStep, double(step.nsecsElapsed()) / 1e6);
+    }
+    if (originalIn())
+        frame.originalMs = double(clock.nsecsElapsed()) / 1e6;
     QElapsedTimer after;
     after.start();
-    while (after.elapsed() < 600) {
+    while (after.elapsed() < 200) {
         step.restart();
         QCoreApplication::processEvents(QEventLoop::AllEvents);
         frame.longestStep = std::max(frame.longestStep, double(step.nsecsElapsed()) / 1e6);
@@ -259,20 +269,27 @@ void timeClickAndArrows(const std::vector<std::filesystem::path>& photos, ViewMo
 
     PaintWatch watch;
     QCoreApplication::instance()->installEventFilter(&watch);
-    const FirstFrame click = untilFirstFrame(watch, [&] { QTest::mouseClick(first, Qt::LeftButton); });
-    std::printf("first frame after the click: %.0f ms (longest main-thread step %.1f ms)\n", click.ms, click.longestStep);
+    auto originalIn = [&window] {
+        auto* view = window.findChild<CompareView*>();
+        return view && !view->isLoadingOriginal();
+    };
+    const FirstFrame click = untilFirstFrame(watch, [&] { QTest::mouseClick(first, Qt::LeftButton); }, originalIn);
+    std::printf("first frame after the click: %.0f ms (longest main-thread step %.1f ms); original in after %.0f ms\n",
+                click.ms, click.longestStep, click.originalMs);
     auto* view = window.findChild<CompareView*>();
-    std::vector<double> arrows, steps;
+    std::vector<double> arrows, steps, originals;
     for (std::size_t i = 1; view && i < files.size(); ++i) {
-        const FirstFrame next = untilFirstFrame(watch, [&] { QTest::keyClick(view, Qt::Key_Right); });
+        const FirstFrame next = untilFirstFrame(watch, [&] { QTest::keyClick(view, Qt::Key_Right); }, originalIn);
         arrows.push_back(next.ms);
         steps.push_back(next.longestStep);
+        originals.push_back(next.originalMs);
     }
     QCoreApplication::instance()->removeEventFilter(&watch);
     if (!arrows.empty()) {
-        const Figures frames = summarise(arrows), longest = summarise(steps);
-        std::printf("first frame after the right arrow (%zu photos): mean %.0f max %.0f ms (longest main-thread step %.1f ms)\n",
-                    arrows.size(), frames.mean, frames.max, longest.max);
+        const Figures frames = summarise(arrows), longest = summarise(steps), original = summarise(originals);
+        std::printf("first frame after the right arrow (%zu photos): mean %.0f max %.0f ms (longest main-thread step %.1f ms); "
+                    "original in after mean %.0f max %.0f ms\n",
+                    arrows.size(), frames.mean, frames.max, longest.max, original.mean, original.max);
     }
 }
 
