@@ -9,6 +9,10 @@ namespace {
 constexpr double fixedBytes = 96.0 * 1024 * 1024;
 // A source decoded whole in RGBA, with libheif's planes beside it.
 constexpr double decodeBytesPerPixel = 6.0;
+// A decode for the screen alone: libvips' buffers, without an encoder's.
+constexpr double decodeFixedBytes = 32.0 * 1024 * 1024;
+// What is shown: the RGBA image, and its card or smaller copies beside it.
+constexpr double screenBytesPerPixel = 8.0;
 // A picture an SVG refers to: decoded whole into RGBA, and again as librsvg's surface.
 constexpr double referenceBytesPerPixel = 8.0;
 
@@ -40,6 +44,14 @@ double ConversionMemory::encoderBytesPerPixel(const uti::UTType& type) {
         if (type == cost.type())
             return cost.bytesPerPixel;
     return unmeasuredEncoderBytesPerPixel;
+}
+
+std::uint64_t ConversionMemory::decodeEstimate(Size sourcePixels, std::uint64_t referencedPixels,
+                                               double outputPixels) {
+    const double sourceCount = std::max(0.0, sourcePixels.width) * std::max(0.0, sourcePixels.height);
+    return static_cast<std::uint64_t>(decodeFixedBytes + sourceCount * decodeBytesPerPixel +
+                                      double(referencedPixels) * referenceBytesPerPixel +
+                                      std::max(0.0, outputPixels) * screenBytesPerPixel);
 }
 
 std::uint64_t ConversionMemory::estimate(Size sourcePixels, const uti::UTType& type,

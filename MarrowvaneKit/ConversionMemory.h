@@ -19,6 +19,11 @@ struct ConversionMemory {
                                   const ImageConverter::Configuration& configuration,
                                   std::uint64_t referencedPixels = 0);
 
+    // Bytes for decoding an image of `sourcePixels` (and an SVG's `referencedPixels`)
+    // for the screen into `outputPixels` pixels: a thumbnail, the compare view's
+    // original with its smaller copies.
+    static std::uint64_t decodeEstimate(Size sourcePixels, std::uint64_t referencedPixels, double outputPixels);
+
     // Bytes per output pixel held by the encoder of `type`, its output included.
     static double encoderBytesPerPixel(const uti::UTType& type);
 };

@@ -21,9 +21,9 @@
 // its last file has finished. Files are handed out from the last to the first.
 struct ConversionRun {
     ConversionRun(std::vector<ImageFile> files, std::vector<std::filesystem::path> outputURLs, uti::UTType type,
-                  std::shared_ptr<ConversionTask> task, MemoryBudget memory)
+                  std::shared_ptr<ConversionTask> task, std::shared_ptr<MemoryBudget> memory)
         : files(std::move(files)), outputURLs(std::move(outputURLs)), type(std::move(type)), task(std::move(task)),
-          memory(memory) {}
+          memory(std::move(memory)) {}
 
     std::size_t size() const { return files.size(); }
     bool hasFilesToHandOut() const { return nextIndex < files.size(); }
@@ -57,7 +57,8 @@ struct ConversionRun {
     std::deque<std::size_t> waitingForOutput;
 
     // What the converting files may hold at once, and what each started one holds.
-    MemoryBudget memory;
+    // Shared with the window's thumbnails and previews (MemoryBudget::shared()).
+    std::shared_ptr<MemoryBudget> memory;
     std::unordered_map<std::size_t, std::uint64_t> reservedMemory;
     // Started files whose memory does not fit yet, in the order they started: each
     // waits for the ones before it, so a large file is never passed over for ever.

@@ -11,7 +11,9 @@
 #include "Marrowvane/model/PrintLine.h"
 #include "MarrowvaneKit/ConversionMemory.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
+#include <QPointer>
 #include <QString>
 
 #include <algorithm>
@@ -46,17 +48,30 @@ bool createFolderAndConvert(const ConversionScheduler::FileConverter& convert, c
 
 ConversionScheduler::ConversionScheduler(Owner owner, QObject* parent) : QObject(parent), owner_(std::move(owner)) {}
 
-ConversionScheduler::~ConversionScheduler() = default;
+ConversionScheduler::~ConversionScheduler() {
+    if (run_)
+        run_->memory->removeReleaseListener(releaseListener_);
+}
 
 void ConversionScheduler::start(std::vector<ImageFile> files, std::vector<fs::path> outputURLs, uti::UTType type,
                                 std::shared_ptr<ConversionTask> task, int threads) {
     if (isRunUnderWay()) {
         return;
     }
-    const MemoryBudget memory =
-        memoryBudgetForTesting_ ? MemoryBudget(*memoryBudgetForTesting_) : MemoryBudget::forThisMachine();
+    std::shared_ptr<MemoryBudget> memory =
+        memoryBudgetForTesting_ ? std::make_shared<MemoryBudget>(*memoryBudgetForTesting_) : MemoryBudget::shared();
+    // Memory that previews give back lets a waiting file start; tried from the event loop.
+    releaseListener_ = memory->addReleaseListener([guard = QPointer<ConversionScheduler>(this)] {
+        QMetaObject::invokeMethod(
+            QCoreApplication::instance(),
+            [guard] {
+                if (guard && guard->run_ && !guard->run_->isStopped)
+                    guard->startFilesThatFitMemory();
+            },
+            Qt::QueuedConnection);
+    });
     run_ = std::make_shared<ConversionRun>(std::move(files), std::move(outputURLs), std::move(type), std::move(task),
-                                           memory);
+                                           std::move(memory));
 
     threads = std::max(1, threads);
     pool_.setMaxThreadCount(threads);
@@ -97,11 +112,11 @@ bool ConversionScheduler::convertIfMemoryFits(std::size_t position) {
     const ImageFile& file = run.files[position];
     const std::uint64_t need =
         ConversionMemory::estimate(file.dimensions, run.type, configuration, file.referencedPixels);
-    if (!run.memory.fitsAlone(need)) {
+    if (!run.memory->fitsAlone(need)) {
         failTooLargeFile(position, need);
         return true;
     }
-    if (!run.memory.tryReserve(need)) {
+    if (!run.memory->tryReserve(need)) {
         return false;
     }
     run.reservedMemory.emplace(position, need);
@@ -148,7 +163,7 @@ void ConversionScheduler::fileFinished(std::size_t position) {
         run.firstFinishedOutputFolder = run.outputURLs[position].parent_path();
     }
     if (const auto reserved = run.reservedMemory.find(position); reserved != run.reservedMemory.end()) {
-        run.memory.release(reserved->second);
+        run.memory->release(reserved->second);
         run.reservedMemory.erase(reserved);
     }
 
@@ -190,6 +205,7 @@ void ConversionScheduler::fileFinished(std::size_t position) {
 void ConversionScheduler::endRun() {
     // Dropped first, so the owner's end step may start the next run.
     const std::shared_ptr<ConversionRun> run = std::exchange(run_, nullptr);
+    run->memory->removeReleaseListener(releaseListener_);
     if (run->isStopped) {
         run->task->finish();
         return;

@@ -106,6 +106,7 @@ private:
     std::shared_ptr<ConversionRun> run_;
     FileConverter fileConverter_;
     std::optional<std::uint64_t> memoryBudgetForTesting_;
+    int releaseListener_ = 0;
     // Declared last so it is destroyed first: its destructor waits for the files
     // still converting, whose work uses nothing else here.
     QThreadPool pool_;

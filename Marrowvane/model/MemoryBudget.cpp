@@ -1,6 +1,7 @@
 #include "Marrowvane/model/MemoryBudget.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <fstream>
 #include <optional>
@@ -66,22 +67,70 @@ std::optional<std::uint64_t> addressSpaceAvailableBytes() {
 
 MemoryBudget::MemoryBudget(std::uint64_t totalBytes) : totalBytes_(totalBytes) {}
 
-MemoryBudget MemoryBudget::forThisMachine() {
+std::shared_ptr<MemoryBudget> MemoryBudget::forThisMachine() {
     std::optional<std::uint64_t> available = systemAvailableBytes();
     for (const auto allowed : {cgroupAvailableBytes(), addressSpaceAvailableBytes()})
         if (allowed)
             available = available ? std::min(*available, *allowed) : *allowed;
-    return MemoryBudget(available ? std::max<std::uint64_t>(*available / 2, 256 * megabyte) : fallbackBytes);
+    return std::make_shared<MemoryBudget>(available ? std::max<std::uint64_t>(*available / 2, 256 * megabyte)
+                                                    : fallbackBytes);
+}
+
+const std::shared_ptr<MemoryBudget>& MemoryBudget::shared() {
+    static const std::shared_ptr<MemoryBudget> budget = forThisMachine();
+    return budget;
+}
+
+std::uint64_t MemoryBudget::availableBytes() const {
+    std::lock_guard lock(mutex_);
+    return totalBytes_ - reservedBytes_;
 }
 
 bool MemoryBudget::tryReserve(std::uint64_t bytes) {
-    if (bytes > availableBytes())
+    std::lock_guard lock(mutex_);
+    if (bytes > totalBytes_ - reservedBytes_)
         return false;
     reservedBytes_ += bytes;
     return true;
 }
 
-void MemoryBudget::release(std::uint64_t bytes) { reservedBytes_ -= std::min(bytes, reservedBytes_); }
+bool MemoryBudget::reserveWhenFree(std::uint64_t bytes, const std::function<bool()>& cancelled) {
+    if (!fitsAlone(bytes))
+        return false;
+    while (!cancelled()) {
+        std::unique_lock lock(mutex_);
+        if (bytes <= totalBytes_ - reservedBytes_) {
+            reservedBytes_ += bytes;
+            return true;
+        }
+        // Woken by every release; the time-out only notices `cancelled`.
+        released_.wait_for(lock, std::chrono::milliseconds(100));
+    }
+    return false;
+}
+
+void MemoryBudget::release(std::uint64_t bytes) {
+    std::map<int, std::function<void()>> listeners;
+    {
+        std::lock_guard lock(mutex_);
+        reservedBytes_ -= std::min(bytes, reservedBytes_);
+        listeners = listeners_;
+    }
+    released_.notify_all();
+    for (const auto& [token, listener] : listeners)
+        listener();
+}
+
+int MemoryBudget::addReleaseListener(std::function<void()> listener) {
+    std::lock_guard lock(mutex_);
+    listeners_.emplace(++nextToken_, std::move(listener));
+    return nextToken_;
+}
+
+void MemoryBudget::removeReleaseListener(int token) {
+    std::lock_guard lock(mutex_);
+    listeners_.erase(token);
+}
 
 std::string MemoryBudget::describe(std::uint64_t bytes) {
     const auto rounded = [&](std::uint64_t unit) {

@@ -1,6 +1,8 @@
 #include "Marrowvane/model/PreviewService.h"
 
+#include "Marrowvane/model/MemoryBudget.h"
 #include "Marrowvane/model/WorkPools.h"
+#include "MarrowvaneKit/ConversionMemory.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -176,17 +178,44 @@ void PreviewService::run(const std::shared_ptr<Line>& line, const PreviewMaker& 
         job = std::exchange(line->waiting, std::nullopt);
         line->running = job;
     }
+    // Memory first, from the budget the batch shares: waiting ends when the receiver
+    // goes or asks for something newer, so work nobody wants never holds any.
+    const std::uint64_t need = ConversionMemory::estimate(job->file.dimensions, job->configuration.fileType,
+                                                          job->configuration.converter, job->file.referencedPixels);
+    const std::shared_ptr<MemoryBudget>& budget = MemoryBudget::shared();
+    if (!budget->fitsAlone(need)) {
+        Result tooLarge;
+        tooLarge.failure = "too large to preview on this machine: it needs about " + MemoryBudget::describe(need);
+        finishRun(line, make, started, std::move(*job), std::move(tooLarge));
+        return;
+    }
+    if (!budget->reserveWhenFree(need, [&line] {
+            std::lock_guard lock(line->mutex);
+            return !line->isOpen || line->waiting.has_value();
+        })) {
+        finishRun(line, make, started, std::move(*job), std::nullopt);
+        return;
+    }
+    const MemoryReservation reservation(budget, need);
     ++*started;
     Result result = convert(*job, make, job->prepare);
+    finishRun(line, make, started, std::move(*job), std::move(result));
+}
+
+void PreviewService::finishRun(const std::shared_ptr<Line>& line, const PreviewMaker& make,
+                               const std::shared_ptr<std::atomic<int>>& started, Job job,
+                               std::optional<Result> result) {
     {
         std::lock_guard lock(line->mutex);
         line->running.reset();
         if (line->isOpen && line->waiting)
             queue(line, make, started);
     }
+    if (!result)
+        return; // given up while waiting for memory: nobody wants it
     if (QCoreApplication* application = QCoreApplication::instance())
         QMetaObject::invokeMethod(
-            application, [line, job = std::move(*job), result = std::move(result)] { deliver(line, job, result); },
+            application, [line, job = std::move(job), result = std::move(*result)] { deliver(line, job, result); },
             Qt::QueuedConnection);
 }
 

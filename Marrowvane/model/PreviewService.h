@@ -37,6 +37,11 @@ class QThreadPool;
 // - Once the receiver is destroyed, or cancel() is called for it, nothing more starts
 //   for it and nothing reaches it.
 //
+// Each conversion first takes its estimated memory (ConversionMemory) from the budget
+// the batch shares (MemoryBudget::shared()), waiting on its pool thread until it fits;
+// one that can never fit fails with that reason, and one given up while it waits
+// (superseded, receiver gone) holds nothing.
+//
 // Conversions run on the process's preview pools (WorkPools), which nobody waits for:
 // destroying the service or a receiver never blocks. A conversion holds copies of
 // everything it uses, and its result is dropped when the receiver is gone.
@@ -107,6 +112,10 @@ private:
     static void run(const std::shared_ptr<Line>& line, const PreviewMaker& make,
                     const std::shared_ptr<std::atomic<int>>& started);
     static Result convert(const Job& job, const PreviewMaker& make, const Prepare& prepare);
+    // Ends a line's conversion: queues its newest request, and delivers `result`
+    // unless the conversion was given up (none).
+    static void finishRun(const std::shared_ptr<Line>& line, const PreviewMaker& make,
+                          const std::shared_ptr<std::atomic<int>>& started, Job job, std::optional<Result> result);
     static void deliver(const std::shared_ptr<Line>& line, const Job& job, Result result);
 
     const ViewModel& model_;

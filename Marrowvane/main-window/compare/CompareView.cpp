@@ -7,7 +7,9 @@
 #include "Marrowvane/main-window/compare/ScrollWheelHandler.h"
 #include "Marrowvane/model/PreviewService.h"
 #include "Marrowvane/model/ViewModel.h"
+#include "Marrowvane/model/MemoryBudget.h"
 #include "Marrowvane/model/WorkPools.h"
+#include "MarrowvaneKit/ConversionMemory.h"
 #include "Marrowvane/main-window/compare/ZoomBadge.h"
 #include "platform/ui/AnimatedValue.h"
 #include "platform/ui/ContinuousRoundedRect.h"
@@ -39,6 +41,8 @@ constexpr double kPinchThreshold = 0.01;
 constexpr int kOverlaySpacing = 8;      // between the two labels, and the badge's margin
 // The original before a queued conversion: it is what the user is looking at.
 constexpr int kOriginalPriority = 1;
+// The smaller copies of a pyramid add a third to the full image.
+constexpr double kPyramidShare = 4.0 / 3.0;
 
 ui::AnimationCurve zoomSpring() { return ui::AnimationCurve::spring(0.5, 0.85); }
 
@@ -116,12 +120,30 @@ void CompareView::decodeOriginal() {
     originalFailed_ = false;
     const int generation = ++originalGeneration_;
     newestOriginal_->store(generation);
+    const int edge = originalDecodeEdge();
+    const double own = std::max(1.0, std::max(file_.dimensions.width, file_.dimensions.height));
+    const double shrink = std::min(1.0, edge / own);
+    const std::uint64_t need = ConversionMemory::decodeEstimate(
+        file_.dimensions, file_.referencedPixels,
+        file_.dimensions.width * shrink * file_.dimensions.height * shrink * kPyramidShare);
     WorkPools::compare().start(
-        [generation, newest = newestOriginal_, url = file_.url, edge = originalDecodeEdge(),
-         guard = QPointer<CompareView>(this)] {
-            // Superseded before its turn came: another file is shown now.
-            if (newest->load() != generation)
+        [generation, newest = newestOriginal_, url = file_.url, edge, need, guard = QPointer<CompareView>(this)] {
+            // Superseded before its turn came, or while it waits for memory from the
+            // budget the batch shares: another file is shown now.
+            const auto superseded = [&] { return newest->load() != generation; };
+            const std::shared_ptr<MemoryBudget>& budget = MemoryBudget::shared();
+            if (superseded() || !budget->reserveWhenFree(need, superseded)) {
+                if (!superseded() && QCoreApplication::instance()) // too large for this machine
+                    QMetaObject::invokeMethod(
+                        QCoreApplication::instance(),
+                        [guard, generation] {
+                            if (guard && guard->originalGeneration_ == generation)
+                                guard->originalArrived(std::make_shared<const ImagePyramid>(QImage(), false));
+                        },
+                        Qt::QueuedConnection);
                 return;
+            }
+            const MemoryReservation reservation(budget, need);
             auto image = ImagePyramid::decode(url, edge);
             if (QCoreApplication* application = QCoreApplication::instance())
                 QMetaObject::invokeMethod(

@@ -7,6 +7,7 @@
 #include "Marrowvane/main-window/grid/TileWork.h"
 #include "Marrowvane/model/PreviewService.h"
 #include "Marrowvane/model/ViewModel.h"
+#include "MarrowvaneKit/ConversionMemory.h"
 #include "platform/appkit/LinkPointerStyle.h"
 #include "platform/appkit/Workspace.h"
 #include "platform/ui/ContinuousRoundedRect.h"
@@ -50,6 +51,9 @@ ImageTile::ImageTile(ImageFile file, bool isHovering, ViewModel& viewModel, Tile
     outline_->installEventFilter(this);
 
     connect(&viewModel_, &ViewModel::conversionSettingsChanged, this, &ImageTile::configurationChanged);
+    const double thumbnailEdge = PreviewImage::thumbnailPoints * PreviewImage::thumbnailScale;
+    thumbnail_->setMemoryNeed(
+        ConversionMemory::decodeEstimate(file_.dimensions, file_.referencedPixels, thumbnailEdge * thumbnailEdge));
     connect(thumbnail_, &PreviewImage::failed, this, &ImageTile::showFailures);
     showFigures();
 }

@@ -1,6 +1,8 @@
 #include "Marrowvane/main-window/grid/PreviewImage.h"
 
 #include "Marrowvane/main-window/grid/WorkQueue.h"
+#include "Marrowvane/model/MemoryBudget.h"
+#include "MarrowvaneKit/ConversionMemory.h"
 #include "MarrowvaneKit/ImageConverter.h"
 #include "platform/ui/ActivityIndicator.h"
 #include "platform/ui/ContinuousRoundedRect.h"
@@ -67,13 +69,22 @@ void PreviewImage::loadThumbnail() {
     const qreal ratio = devicePixelRatioF();
     const QSize pixels = cardPixels();
     wantedCard_->store(sizeKey(pixels));
-    auto make = [url = url_, pixels, ratio, view = QPointer<PreviewImage>(this)]() -> std::function<void()> {
+    auto make = [url = url_, pixels, ratio, need = memoryNeed_, cancelled = cancelled_,
+                 view = QPointer<PreviewImage>(this)]() -> std::function<void()> {
         const auto failed = [view](std::string failure) -> std::function<void()> {
             return [view, failure = QString::fromStdString(failure)] {
                 if (view)
                     view->thumbnailFailed(failure);
             };
         };
+        // The budget the batch and the previews share; a tile that goes away while its
+        // thumbnail waits for memory gives up the wait.
+        const std::shared_ptr<MemoryBudget>& budget = MemoryBudget::shared();
+        if (!budget->fitsAlone(need))
+            return failed("too large to show on this machine: it needs about " + MemoryBudget::describe(need));
+        if (!budget->reserveWhenFree(need, [&cancelled] { return cancelled->load(); }))
+            return {};
+        const MemoryReservation reservation(budget, need);
         try {
             std::string failure;
             auto thumbnail = ImageConverter::thumbnail(url, Size{double(thumbnailPoints), double(thumbnailPoints)},

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include <atomic>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -36,6 +37,10 @@ public:
     const std::filesystem::path& url() const { return url_; }
     const std::optional<QImage>& image() const { return image_; }
     bool isLoading() const { return loading_; }
+    // What making the thumbnail holds (ConversionMemory::decodeEstimate), taken from the
+    // shared memory budget before it starts; 0: nothing. Set before the view is shown.
+    void setMemoryNeed(std::uint64_t bytes) { memoryNeed_ = bytes; }
+
     // Why the thumbnail could not be made; none while it loads or once it is there.
     const std::optional<QString>& failure() const { return failure_; }
     // The card drawn now, in device pixels (null before the thumbnail).
@@ -72,6 +77,7 @@ private:
     int priority_;
     std::optional<QImage> image_;
     std::optional<QString> failure_;
+    std::uint64_t memoryNeed_ = 0;
     QImage card_;
     // The size of the newest card asked for; older requests still queued are dropped.
     std::shared_ptr<std::atomic<qint64>> wantedCard_ = std::make_shared<std::atomic<qint64>>(0);

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdint>
+#include <thread>
 
 namespace {
 
@@ -18,7 +21,38 @@ TEST(MemoryBudget, DescribesNeedsToTheNearestUnitAndKeepsWhatIsReserved) {
     budget.release(600);
     EXPECT_EQ(budget.availableBytes(), 600u);
     EXPECT_FALSE(budget.fitsAlone(1001));
-    EXPECT_GT(MemoryBudget::forThisMachine().totalBytes(), std::uint64_t{0});
+    EXPECT_GT(MemoryBudget::forThisMachine()->totalBytes(), std::uint64_t{0});
+}
+
+// A pool thread waits for what another holds, and the batch's queue hears of the release.
+TEST(MemoryBudget, AWaitEndsWhenTheMemoryIsGivenBackOrTheWorkIsNoLongerWanted) {
+    MemoryBudget budget(1000);
+    int releases = 0;
+    const int token = budget.addReleaseListener([&] { ++releases; });
+    ASSERT_TRUE(budget.tryReserve(800));
+
+    std::atomic<bool> taken = false;
+    std::thread waiter([&] { taken = budget.reserveWhenFree(500, [] { return false; }); });
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    EXPECT_FALSE(taken) << "it took memory that was not there";
+    budget.release(800);
+    waiter.join();
+    EXPECT_TRUE(taken);
+    EXPECT_EQ(budget.availableBytes(), 500u);
+    EXPECT_EQ(releases, 1);
+
+    std::atomic<bool> wanted = true;
+    bool tookUnwanted = true;
+    std::thread unwanted([&] { tookUnwanted = budget.reserveWhenFree(600, [&] { return !wanted.load(); }); });
+    wanted = false;
+    unwanted.join();
+    EXPECT_FALSE(tookUnwanted);
+    EXPECT_EQ(budget.availableBytes(), 500u) << "work given up holds nothing";
+
+    EXPECT_FALSE(budget.reserveWhenFree(1001, [] { return false; })) << "a need beyond the whole budget never waits";
+    budget.removeReleaseListener(token);
+    budget.release(500);
+    EXPECT_EQ(releases, 1);
 }
 
 } // namespace

@@ -284,6 +284,24 @@ TEST_F(ImageTileTest, AFileWithoutAThumbnailShowsASymbolInsteadOfTheSpinnerAndSa
     EXPECT_LT(qGray(picture.pixel(20, 20)), 80) << "the card itself stays dark";
 }
 
+// Thumbnails and previews take their memory from the budget the batch shares: a file
+// declaring more than any machine's budget holds fails on both, before any decoding.
+TEST_F(ImageTileTest, AFileNeedingMoreThanTheWholeBudgetFailsItsThumbnailAndPreviewWithoutDecoding) {
+    std::atomic<int> conversions = 0;
+    model->previews().setPreviewMaker([&conversions](const ImageFile& file, const uti::UTType& type,
+                                                     const ImageConverter::Configuration&) {
+        ++conversions;
+        return ImageFile::Preview(file, QByteArray(), 1, file.dimensions, type);
+    });
+    showTile(ImageFile(makeImage("declares-200000x200000.png", 8, 6), 2'000, Size{200000, 200000}));
+    ASSERT_TRUE(runEventLoopUntil([&] { return tile->previewImage().failure() && tile->previewFailure(); }));
+    EXPECT_TRUE(tile->previewImage().failure()->startsWith(QStringLiteral("too large to show on this machine")))
+        << tile->previewImage().failure()->toStdString();
+    EXPECT_TRUE(tile->previewFailure()->startsWith(QStringLiteral("too large to preview on this machine")))
+        << tile->previewFailure()->toStdString();
+    EXPECT_EQ(conversions, 0);
+}
+
 TEST_F(ImageTileTest, ARealPhotoGetsItsThumbnail) {
     const auto path = makeImage("wide.png", 1200, 400);
     showTile(ImageFile(path));
