@@ -40,11 +40,21 @@ struct PreviewService::Line {
     std::optional<Job> waiting;
     // Whether a pool task is queued that will take `waiting` when it starts.
     bool isQueued = false;
-    // The conversion under way; the next one starts when it has ended.
+    // The conversion under way for the newest request (or for one that could not be
+    // abandoned); the next one starts when it has ended.
     std::optional<Job> running;
+    // A conversion still running whose result nobody wants: its lane has been lent a
+    // thread until it ends, so the newest request need not wait for it.
+    std::optional<Job> abandoned;
 };
 
 namespace {
+
+// Threads lent to each lane while abandoned conversions finish.
+std::atomic<int>& lentThreads(PreviewService::Lane lane) {
+    static std::atomic<int> lent[2];
+    return lent[lane == PreviewService::Lane::compare ? 1 : 0];
+}
 
 std::uint64_t nextGeneration() {
     static std::uint64_t generation = 0; // main thread only
@@ -72,7 +82,23 @@ PreviewService::~PreviewService() {
         std::lock_guard lock(line->mutex);
         line->isOpen = false;
         line->waiting.reset();
+        abandonRunning(*line);
     }
+}
+
+bool PreviewService::abandonRunning(Line& line) {
+    if (!line.running || line.abandoned)
+        return false; // at most one a line, so superseded work cannot pile up
+    QThreadPool& lanePool = pool(line.running->lane);
+    std::atomic<int>& lent = lentThreads(line.running->lane);
+    // At most the lane's own thread count lent in all: memory stays bounded.
+    if (lent.fetch_add(1) >= lanePool.maxThreadCount()) {
+        --lent;
+        return false;
+    }
+    line.abandoned = std::exchange(line.running, std::nullopt);
+    lanePool.releaseThread();
+    return true;
 }
 
 QThreadPool& PreviewService::pool(Lane lane) {
@@ -96,6 +122,7 @@ std::shared_ptr<PreviewService::Line> PreviewService::lineOf(QObject& receiver) 
                 std::lock_guard lock(found->second->mutex);
                 found->second->isOpen = false;
                 found->second->waiting.reset();
+                abandonRunning(*found->second);
             }
             found->second->asked.reset();
             lines_.erase(found);
@@ -127,6 +154,7 @@ void PreviewService::cancel(QObject& receiver) {
     line.newest = 0;
     std::lock_guard lock(line.mutex);
     line.waiting.reset();
+    abandonRunning(line);
 }
 
 void PreviewService::handOut() {
@@ -149,10 +177,13 @@ void PreviewService::handOut() {
             // That result is on its way or already shown: older ones are dropped.
             line->newest = isRunning ? line->running->generation : line->received->generation;
             line->waiting.reset();
+            if (!isRunning)
+                abandonRunning(*line);
             continue;
         }
         line->newest = job.generation;
         line->waiting = std::move(job);
+        abandonRunning(*line);
         // A queued task takes the newest request when it starts; a running
         // conversion queues one when it ends.
         if (!line->isQueued && !line->running)
@@ -207,8 +238,14 @@ void PreviewService::finishRun(const std::shared_ptr<Line>& line, const PreviewM
                                std::optional<Result> result) {
     {
         std::lock_guard lock(line->mutex);
-        line->running.reset();
-        if (line->isOpen && line->waiting)
+        if (line->abandoned && line->abandoned->generation == job->generation) {
+            line->abandoned.reset();
+            --lentThreads(job->lane);
+            pool(job->lane).reserveThread(); // the thread lent for it goes back
+        } else {
+            line->running.reset();
+        }
+        if (line->isOpen && line->waiting && !line->isQueued && !line->running)
             queue(line, make, started);
     }
     if (!result)

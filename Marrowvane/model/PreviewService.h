@@ -30,10 +30,14 @@ class QThreadPool;
 //   once the settings have rested for settleTime, so a burst of quick changes (clicks
 //   through the types on the way to the one wanted) converts only what it ends on.
 // - A request replaced by a newer one before its conversion started never starts.
-// - A receiver has at most one conversion running; the engine cannot be stopped
-//   halfway, so a newer request waits until it ends and then only the newest request
-//   made meanwhile is converted. Only the newest request's result reaches the receiver.
-//   A request equal to the one running, or to the result the receiver has, starts nothing.
+// - The engine cannot stop a conversion halfway. One that a newer request supersedes
+//   runs on, abandoned: its lane is lent a thread until it ends, so the newest request
+//   starts at once and the figures arrive as if the older choice had never been made.
+//   A receiver has at most one abandoned conversion (and a lane at most its own thread
+//   count of them); beyond that a newer request waits until the running one ends, and
+//   then only the newest request made meanwhile is converted. Only the newest request's
+//   result reaches the receiver. A request equal to the one running, or to the result
+//   the receiver has, starts nothing.
 // - Once the receiver is destroyed, or cancel() is called for it, nothing more starts
 //   for it and nothing reaches it.
 //
@@ -106,6 +110,9 @@ private:
 
     std::shared_ptr<Line> lineOf(QObject& receiver);
     void handOut();
+    // Lends the line's lane a thread while its running conversion, no longer wanted,
+    // finishes; false when the line or the lane has lent its share. The mutex is held.
+    static bool abandonRunning(Line& line);
     // Queues a pool task for the line's waiting request; the line's mutex is held.
     static void queue(const std::shared_ptr<Line>& line, const PreviewMaker& make,
                       const std::shared_ptr<std::atomic<int>>& started);

@@ -166,25 +166,52 @@ TEST_F(ImageTileTest, ChangingOnlyTheOutputTypeStartsAFreshConversionAndTheNewes
     EXPECT_EQ(tile->preview()->type, uti::UTType::heic());
 }
 
-TEST_F(ImageTileTest, TypesChosenWhileAConversionRunsStartOnlyTheNewestOnceAndItsResultWins) {
+TEST_F(ImageTileTest, TypesChosenWhileAConversionRunsStartOnlyTheNewestAtOnceAndItsResultWins) {
+    // One thread, held by the first conversion: the newest request needs the thread
+    // lent while the superseded conversion runs on.
+    PreviewService::pool(PreviewService::Lane::grid).setMaxThreadCount(1);
     model->previews().setPreviewMaker(gates.maker());
     showTile(photo());
     const std::string jpeg = GatedPreviews::keyOf(uti::UTType::jpeg(), model->converterConfiguration());
     ASSERT_TRUE(QTest::qWaitFor([&] { return gates.hasStarted(jpeg); }, 20000));
 
-    // Separate steps, each while the first conversion is still running, with threads to spare.
+    // Separate steps, each while the first conversion is held.
     for (const uti::UTType& type : {uti::UTType::png(), uti::UTType::heic(), uti::UTType::tiff()}) {
         model->setFileType(type);
         QTest::qWait(20);
     }
-    EXPECT_EQ(model->previews().conversionsStarted(), 1) << "nothing starts beside the running conversion";
+    const std::string tiff = GatedPreviews::keyOf(uti::UTType::tiff(), model->converterConfiguration());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.hasStarted(tiff); }, 20000)) << "the newest waits for no one";
+    gates.release(tiff);
+    ASSERT_TRUE(runEventLoopUntil([&] { return tile->preview() && tile->preview()->type == uti::UTType::tiff(); }));
+
     gates.release(jpeg);
+    settle();
+    EXPECT_EQ(model->previews().conversionsStarted(), 2) << "the first conversion and the newest request";
+    EXPECT_EQ(tile->preview()->type, uti::UTType::tiff()) << "the first conversion's later result is dropped";
+}
+
+TEST_F(ImageTileTest, ASecondSupersededConversionIsNotAbandonedButWaitedFor) {
+    PreviewService::pool(PreviewService::Lane::grid).setMaxThreadCount(1);
+    model->previews().setPreviewMaker(gates.maker());
+    showTile(photo());
+    const std::string jpeg = GatedPreviews::keyOf(uti::UTType::jpeg(), model->converterConfiguration());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.hasStarted(jpeg); }, 20000));
+    model->setFileType(uti::UTType::tiff());
     const std::string tiff = GatedPreviews::keyOf(uti::UTType::tiff(), model->converterConfiguration());
     ASSERT_TRUE(QTest::qWaitFor([&] { return gates.hasStarted(tiff); }, 20000));
+
+    model->setFileType(uti::UTType::png());
+    const std::string png = GatedPreviews::keyOf(uti::UTType::png(), model->converterConfiguration());
+    ASSERT_TRUE(runEventLoopUntil([&] { return !model->previews().hasRequestsToHandOut(); }));
+    QTest::qWait(50);
+    EXPECT_FALSE(gates.hasStarted(png)) << "the tile already has a conversion nobody wants running";
+    gates.release(tiff);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gates.hasStarted(png); }, 20000));
     gates.releaseAll();
     settle();
-    EXPECT_EQ(model->previews().conversionsStarted(), 2) << "the first conversion, then the newest request";
-    EXPECT_EQ(tile->preview()->type, uti::UTType::tiff()) << "the first conversion's later result is dropped";
+    EXPECT_EQ(model->previews().conversionsStarted(), 3);
+    EXPECT_EQ(tile->preview()->type, uti::UTType::png());
 }
 
 TEST_F(ImageTileTest, ATypeThatMovesTheSizePresetMakesOneConversion) {
