@@ -284,7 +284,38 @@ void timeClickAndArrows(const std::vector<std::filesystem::path>& photos, ViewMo
         steps.push_back(next.longestStep);
         originals.push_back(next.originalMs);
     }
+    // The arrow held down: a key every 60 ms back through the photos, without waiting
+    // for any original; then on until the last one is in.
+    double heldLongest = 0, heldOriginal = -1;
+    if (view && files.size() > 1) {
+        QElapsedTimer clock, step;
+        clock.start();
+        for (std::size_t i = 1; i < files.size(); ++i) {
+            step.restart();
+            QTest::keyClick(view, Qt::Key_Left);
+            heldLongest = std::max(heldLongest, double(step.nsecsElapsed()) / 1e6);
+            QElapsedTimer gap;
+            gap.start();
+            while (gap.elapsed() < 60) {
+                step.restart();
+                QCoreApplication::processEvents(QEventLoop::AllEvents);
+                heldLongest = std::max(heldLongest, double(step.nsecsElapsed()) / 1e6);
+            }
+        }
+        const double keysDone = double(clock.nsecsElapsed()) / 1e6;
+        while (!originalIn() && clock.elapsed() < 30000) {
+            step.restart();
+            QCoreApplication::processEvents(QEventLoop::AllEvents);
+            heldLongest = std::max(heldLongest, double(step.nsecsElapsed()) / 1e6);
+        }
+        if (originalIn())
+            heldOriginal = double(clock.nsecsElapsed()) / 1e6 - keysDone;
+    }
     QCoreApplication::instance()->removeEventFilter(&watch);
+    if (view && files.size() > 1)
+        std::printf("left arrow held (a key every 60 ms over %zu photos): longest main-thread step %.1f ms; "
+                    "the last photo's original in %.0f ms after the last key\n",
+                    files.size() - 1, heldLongest, heldOriginal);
     if (!arrows.empty()) {
         const Figures frames = summarise(arrows), longest = summarise(steps), original = summarise(originals);
         std::printf("first frame after the right arrow (%zu photos): mean %.0f max %.0f ms (longest main-thread step %.1f ms); "
