@@ -220,9 +220,11 @@ void PreviewService::run(const std::shared_ptr<Line>& line, const PreviewMaker& 
         finishRun(line, make, started, std::move(*job), std::move(tooLarge));
         return;
     }
-    if (!budget->reserveWhenFree(need, [&line] {
+    if (!budget->reserveWhenFree(need, [&line, generation = job->generation] {
             std::lock_guard lock(line->mutex);
-            return !line->isOpen || line->waiting.has_value();
+            // Abandoned, or a newer request waits: nobody wants this one any more.
+            return !line->isOpen || line->waiting.has_value() || !line->running ||
+                   line->running->generation != generation;
         })) {
         finishRun(line, make, started, std::move(*job), std::nullopt);
         return;
@@ -238,10 +240,10 @@ void PreviewService::finishRun(const std::shared_ptr<Line>& line, const PreviewM
                                std::optional<Result> result) {
     {
         std::lock_guard lock(line->mutex);
-        if (line->abandoned && line->abandoned->generation == job->generation) {
+        if (line->abandoned && line->abandoned->generation == job.generation) {
             line->abandoned.reset();
-            --lentThreads(job->lane);
-            pool(job->lane).reserveThread(); // the thread lent for it goes back
+            --lentThreads(job.lane);
+            pool(job.lane).reserveThread(); // the thread lent for it goes back
         } else {
             line->running.reset();
         }
