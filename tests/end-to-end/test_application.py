@@ -397,3 +397,46 @@ class WindowSurvives(ApplicationTest):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class FailuresShown(ApplicationTest):
+    """Files that cannot be read say so on their tiles, and a run whose files fail says
+    so in the status line when it ends."""
+
+    def region(self, app, x, y, w, h):
+        pixels = app.window_screen()
+        return [pixels(xx, yy) for yy in range(y, y + h) for xx in range(x, x + w)]
+
+    def test_a_tile_whose_file_cannot_be_read_shows_a_still_symbol_in_place_of_the_spinner(self):
+        broken = []
+        for name in ("empty-1.jpg", "empty-2.jpg"):
+            broken.append(os.path.join(self.work, name))
+            open(broken[-1], "wb").close()
+        app = self.launch(*broken)
+        time.sleep(2.0)  # the thumbnails have failed by now
+        # The first tile's middle: a spinner turns there while a thumbnail loads.
+        middle = (170, 166, 40, 40)
+        frames = []
+        for _ in range(4):
+            frames.append(self.region(app, *middle))
+            time.sleep(0.25)
+        self.assertTrue(all(frame == frames[0] for frame in frames), "something still turns on the tile")
+        light = sum(1 for r, g, b in frames[0] if (r + g + b) / 3 > 80)
+        self.assertGreater(light, 20, "no symbol on the tile")
+
+    def test_a_run_whose_file_fails_says_so_in_the_status_line_after_it_ends(self):
+        photos = make_photos(self.work, 1)
+        broken = os.path.join(self.work, "empty.jpg")
+        open(broken, "wb").close()
+        app = self.launch(photos[0], broken)
+        time.sleep(2.0)  # the import's count has gone from the status line
+        status = (430, 26, 280, 22)  # the status line, top right under the menu bar
+        quiet = self.region(app, *status)
+        self.start_conversion(app)
+        self.wait_for_files(self.heic_outputs(photos))
+        wait_for(lambda: "Conversion failed for empty.jpg" in app.output(), 30, what="the printed line")
+        time.sleep(1.5)  # the run's end reaches the window; a run that succeeded would leave the corner empty
+        ended = self.region(app, *status)
+        self.assertNotEqual(ended, quiet, "the status line says nothing about the failed file")
+        time.sleep(1.0)
+        self.assertEqual(self.region(app, *status), ended, "the failure went from the status line")
