@@ -1,5 +1,6 @@
 #include "platform/imageio/ImageSource.h"
 #include "platform/imageio/JpegEndMarker.h"
+#include "platform/imageio/PngImageData.h"
 
 #include "platform/imageio/Formats.h"
 #include "platform/imageio/ImageIO.h"
@@ -159,6 +160,16 @@ std::optional<detail::JPEGWithoutEndMarker> jpegWithoutEndMarker(const std::file
     const auto data = readWhole(path);
     if (!data) return std::nullopt;
     return detail::examineJPEGWithoutEndMarker(*data);
+}
+
+// Why a PNG file cut short cannot be whole (see PngImageData.h); nothing for any other
+// file, most of which are read no further than their last twelve bytes.
+std::optional<std::string> truncatedPNG(const std::filesystem::path& path) {
+    qint64 fileSize = 0;
+    if (detail::endsWithPNGEndChunk(readTail(path, 12, fileSize))) return std::nullopt;
+    const auto data = readWhole(path);
+    if (!data) return std::nullopt;
+    return detail::truncatedPNGImageData(*data);
 }
 
 QString colorModelOf(VipsInterpretation interpretation, int bands, bool hasAlpha) {
@@ -469,6 +480,7 @@ std::shared_ptr<ImageSource> ImageSource::createWithURL(const std::filesystem::p
     }
     auto withoutEndMarker = nickname == "jpegload_source" ? jpegWithoutEndMarker(path) : std::nullopt;
     if (withoutEndMarker && !withoutEndMarker->restored) impl->damage = withoutEndMarker->damage;
+    if (nickname == "pngload_source") impl->damage = truncatedPNG(path);
     if (nickname == "svgload_source") {
         // librsvg resolves an SVG's references to pictures beside it only when it knows
         // the file, as viewers do; from a source it draws them transparent.
@@ -543,6 +555,8 @@ std::shared_ptr<ImageSource> ImageSource::createWithData(const QByteArray& data)
                 impl->damage = withoutEndMarker->damage;
         }
     }
+    if (nickname == "pngload_buffer" && !detail::endsWithPNGEndChunk(data.right(12)))
+        impl->damage = detail::truncatedPNGImageData(data);
     impl->input = Impl::Input::buffer;
     impl->loader = nickname;
     impl->family = family->family;

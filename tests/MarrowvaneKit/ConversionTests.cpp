@@ -204,6 +204,41 @@ TEST_F(Conversion, AJPEGWithoutItsEndMarkerConvertsToEveryRouteWhileOneCutShortF
     }
 }
 
+// A PNG cut short by a copy that stopped fails on every route and in every run, naming
+// the cause (libvips alone passes this file as converted in about four runs of ten, its
+// last rows black); one that lacks only its IEND chunk, its image data whole, converts.
+TEST_F(Conversion, APNGCutShortFailsInEveryRunWhileOneWithoutOnlyItsEndChunkConverts) {
+    test_images::writeJPEG(source, 160, 120);
+    const auto png = folder / "whole.png";
+    ImageConverter::convert(source, png, uti::UTType::png(), originalSize);
+    const std::string whole = test_images::readBytes(png);
+    ASSERT_EQ(whole.substr(whole.size() - 8, 4), "IEND");
+
+    const auto withoutEndChunk = folder / "without-end-chunk.png";
+    test_images::writeBytes(withoutEndChunk, whole.substr(0, whole.size() - 12));
+    EXPECT_EQ(failureOf([&] {
+                  ImageConverter::convert(withoutEndChunk, folder / "whole.jpg", uti::UTType::jpeg(), originalSize);
+              }),
+              "(no failure)");
+    EXPECT_EQ(ImageConverter::sourcePixelSize(folder / "whole.jpg"), (Size{160, 120}));
+
+    const auto cut = folder / "cut.png";
+    test_images::writeBytes(cut, whole.substr(0, whole.size() - 40));
+    const std::vector<uti::UTType> routes = {uti::UTType::jpeg(), uti::UTType::png(), uti::UTType::webp(),
+                                             ImageConverter::avifType()};
+    for (int run = 0; run < 10; ++run) {
+        for (const uti::UTType& type : routes) {
+            SCOPED_TRACE(type.identifier());
+            const std::string failure = failureOf([&] {
+                ImageConverter::convert(cut, folder / ("cut." + type.preferredFilenameExtension()), type, originalSize);
+            });
+            const std::string description = type == uti::UTType::webp() ? "Cannot convert to WebP." : "Cannot finalize destination.";
+            EXPECT_EQ(failure, description + " (Premature end of PNG image data)");
+        }
+    }
+    EXPECT_FALSE(ImageConverter::thumbnail(cut, {64, 64}, 1));
+}
+
 // A progressive JPEG, end marker and all, whose second Huffman table (read after the
 // header, before a later scan) declares more codes than a table holds.
 std::string withBogusHuffmanTable(std::string progressive) {
@@ -238,7 +273,7 @@ TEST_F(Conversion, FailuresOfFilesConvertedAtOnceNameTheirOwnCauseOnOneLine) {
         {"cut.jpg", "Cannot finalize destination. (Premature end of JPEG file)"},
         {"bad-table.jpg", "Cannot finalize destination. (Bogus Huffman table definition)"},
         {"bad-table-caf\xe9.jpg", "Cannot finalize destination. (Bogus Huffman table definition)"},
-        {"half.png", "Cannot finalize destination. (the image data cannot be decoded)"},
+        {"half.png", "Cannot finalize destination. (Premature end of PNG image data)"},
     };
     constexpr int threads = 6;
     constexpr int rounds = 3;
