@@ -41,10 +41,16 @@ QThreadPool& thumbnails() {
     return pool;
 }
 
+QThreadPool& devices() {
+    static QThreadPool& pool = detachedPool("devices", 1);
+    return pool;
+}
+
 void waitForDone() {
     previews().waitForDone();
     compare().waitForDone();
     thumbnails().waitForDone();
+    devices().waitForDone();
 }
 
 } // namespace WorkPools

@@ -18,8 +18,11 @@ QThreadPool& previews();
 QThreadPool& compare();
 // The grid's thumbnails.
 QThreadPool& thumbnails();
+// The list of mounted devices, read one at a time: a read stuck on the system bus
+// holds neither the File menu nor the end of the process.
+QThreadPool& devices();
 
-// Waits until all three are idle. Only for programs that return from main (tests,
+// Waits until all of them are idle. Only for programs that return from main (tests,
 // benchmarks, the screenshot tool): static destruction must not run under work that
 // is still using the libraries. The application ends with _exit and never waits.
 void waitForDone();

@@ -1,3 +1,4 @@
+#include "Marrowvane/model/WorkPools.h"
 #include "Marrowvane/shell/DeviceImportMenu.h"
 
 #include "Marrowvane/model/ViewModel.h"
@@ -63,14 +64,7 @@ void DeviceImportMenu::refresh() {
         return;
     }
     isListing_ = true;
-    // A pool of its own that nobody waits for: a read stuck on the system bus holds
-    // neither the menu nor the end of the process.
-    static QThreadPool* const pool = [] {
-        auto* made = new QThreadPool;
-        made->setMaxThreadCount(1);
-        return made;
-    }();
-    pool->start([list = listDevices_, menu = QPointer<DeviceImportMenu>(this)] {
+    WorkPools::devices().start([list = listDevices_, menu = QPointer<DeviceImportMenu>(this)] {
         std::vector<appkit::MountedDevice> devices = list();
         // Delivered on the main thread, where the menu may have gone meanwhile.
         QMetaObject::invokeMethod(
