@@ -277,6 +277,8 @@ std::set<std::pair<dev_t, ino_t>> distinctFiles(const std::vector<ImageFile>& fi
     return identities;
 }
 
+constexpr std::uint64_t kBudgetOfALargeMachine = std::uint64_t(16) << 30;
+
 TEST_P(BadInputSuite, GivesTheUserWhatTheRowSays) {
     const BadInputRow& row = GetParam();
     if (isUnreadableFolderRow()) {
@@ -294,6 +296,10 @@ TEST_P(BadInputSuite, GivesTheUserWhatTheRowSays) {
     const FolderSnapshot droppedBefore(dropped);
 
     ModelBatch batch(scratch.path(), output, row.type());
+    // Each row names what fails its file, so the run's memory budget is fixed instead of
+    // read from the machine's free memory, which on a busy machine would refuse the
+    // largest declared canvases first with another line.
+    batch.model().setMemoryBudgetForTesting(kBudgetOfALargeMachine);
     StandardOutputCapture printed;
     ASSERT_TRUE(batch.importAndWait({dropped})) << "the import did not end";
     const std::vector<ImageFile> listed = batch.model().files();
