@@ -16,14 +16,16 @@ namespace imageio {
 
 namespace {
 
-// libvips' worker threads per operation. The application already converts one file per
-// core, so more threads inside a conversion only compete for the same cores. Measured
-// on 24-megapixel JPEGs to JPEG at a long edge of 1920, 15 files at a time on 15 cores:
-// the same CPU seconds (within 5 %) and wall time (within the noise) for 1, 2 and 4;
-// one file alone took as long at 1 as at 15 (decoding and encoding are serial). 2 lets
-// a conversion overlap its decoding with its encoding when fewer files than cores run.
-// VIPS_CONCURRENCY in the environment overrides it.
-constexpr int kVipsConcurrency = 2;
+// libvips' worker threads per operation: one. The application already converts one
+// file per core, so more threads inside a conversion only compete for the same cores:
+// 185 photos to JPEG at a long edge of 1024 on 15 cores took 4 % less wall and CPU time
+// at 1 than at 2, to WebP 3 % less, and one 24-megapixel file alone as long (decoding
+// and encoding are serial). And with more than one, libvips 8.14 can lose a decoder's
+// failure: when the strip that fails is read by a second worker, the strip counts as
+// made and the operation succeeds, its rows black (a PNG damaged near its end passed as
+// converted in 13 of 30 runs at 2, in none at 1). VIPS_CONCURRENCY in the environment
+// overrides it.
+constexpr int kVipsConcurrency = 1;
 
 struct ReadableType {
     const char* identifier;

@@ -239,6 +239,27 @@ TEST_F(Conversion, APNGCutShortFailsInEveryRunWhileOneWithoutOnlyItsEndChunkConv
     EXPECT_FALSE(ImageConverter::thumbnail(cut, {64, 64}, 1));
 }
 
+// A PNG whose last image data is damaged (a flipped run of bytes, its length whole)
+// fails in every run: libvips with more than one worker thread lost such a failure now
+// and then and passed the file as converted.
+TEST_F(Conversion, APNGDamagedNearItsEndFailsInEveryRun) {
+    test_images::writeJPEG(source, 160, 120);
+    const auto png = folder / "whole.png";
+    ImageConverter::convert(source, png, uti::UTType::png(), originalSize);
+    std::string damaged = test_images::readBytes(png);
+    const std::size_t lastImageData = damaged.rfind("IDAT");
+    ASSERT_NE(lastImageData, std::string::npos);
+    const std::size_t end = damaged.size() - 12 - 4; // before IEND and the chunk's CRC
+    ASSERT_GT(end, lastImageData + 64);
+    for (std::size_t at = end - 40; at < end - 20; ++at)
+        damaged[at] = char(damaged[at] ^ 0x5a);
+    const auto cut = folder / "damaged.png";
+    test_images::writeBytes(cut, damaged);
+    for (int run = 0; run < 20; ++run)
+        EXPECT_NE(failureOf([&] { ImageConverter::convert(cut, folder / "damaged-out.png", uti::UTType::png(), originalSize); }),
+                  "(no failure)");
+}
+
 // A progressive JPEG, end marker and all, whose second Huffman table (read after the
 // header, before a later scan) declares more codes than a table holds.
 std::string withBogusHuffmanTable(std::string progressive) {
