@@ -11,6 +11,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <set>
@@ -23,7 +24,15 @@ class Gate {
 public:
     void wait() {
         std::unique_lock lock(mutex_);
+        ++waiting_;
+        arrived_.notify_all();
         opened_.wait(lock, [&] { return open_; });
+        --waiting_;
+    }
+    // Whether `count` jobs wait at the gate within a generous time.
+    bool waitForWaiters(int count) {
+        std::unique_lock lock(mutex_);
+        return arrived_.wait_for(lock, std::chrono::seconds(20), [&] { return waiting_ >= count; });
     }
     void open() {
         std::lock_guard lock(mutex_);
@@ -34,7 +43,9 @@ public:
 private:
     std::mutex mutex_;
     std::condition_variable opened_;
+    std::condition_variable arrived_;
     bool open_ = false;
+    int waiting_ = 0;
 };
 
 class WorkQueueTest : public testing::Test {
@@ -48,6 +59,10 @@ protected:
     // A job that waits at the gate, records its name, and hands `name` back to the main thread.
     WorkQueue::Job job(int name) {
         return [this, name]() -> std::function<void()> {
+            {
+                std::lock_guard lock(mutex);
+                started.push_back(name);
+            }
             gate.wait();
             {
                 std::lock_guard lock(mutex);
@@ -64,12 +79,13 @@ protected:
     QThreadPool pool;
     Gate gate;
     std::mutex mutex;
+    std::vector<int> started;
     std::vector<int> ran;
     std::vector<int> delivered; // main thread only
 };
 
 // A scroll step's many jobs wake no more threads than the pool has, and a job whose
-// flag was set before it started never runs; the rest run highest priority first.
+// flag was set before it started never runs; the threads take the highest priority first.
 TEST_F(WorkQueueTest, OneStepsJobsWakeAtMostThePoolAndRunByPriorityUnlessDropped) {
     WorkQueue queue(pool);
     std::vector<std::shared_ptr<std::atomic<bool>>> flags;
@@ -82,15 +98,31 @@ TEST_F(WorkQueueTest, OneStepsJobsWakeAtMostThePoolAndRunByPriorityUnlessDropped
     flags[5]->store(true);
     QCoreApplication::processEvents();
     EXPECT_EQ(queue.threadStarts(), 2);
+    // The two threads each hold a job of priority 2 while the gate is shut.
+    ASSERT_TRUE(gate.waitForWaiters(2));
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_EQ(std::set<int>(started.begin(), started.end()), (std::set<int>{8, 11}));
+    }
     gate.open();
     ASSERT_TRUE(runEventLoopUntil([&] { return delivered.size() == 10; }));
     pool.waitForDone();
     EXPECT_EQ(queue.threadStarts(), 2);
     const std::vector<int> order = ranSoFar();
     ASSERT_EQ(order.size(), 10u);
-    // The two threads took the first two of priority 2; then priority 1, then 0, each in the order added.
-    EXPECT_EQ(std::set<int>(order.begin(), order.begin() + 2), (std::set<int>{8, 11}));
-    EXPECT_EQ(std::vector<int>(order.begin() + 2, order.end()), (std::vector<int>{1, 4, 7, 10, 0, 3, 6, 9}));
+    // Every job but the dropped ones ran, in an order the two threads share between them.
+    EXPECT_EQ(std::set<int>(order.begin(), order.end()), (std::set<int>{0, 1, 3, 4, 6, 7, 8, 9, 10, 11}));
+}
+
+// With one thread the order is the queue's own: priority, then the order added.
+TEST_F(WorkQueueTest, OneThreadRunsTheJobsByPriorityThenInTheOrderAdded) {
+    pool.setMaxThreadCount(1);
+    WorkQueue queue(pool);
+    for (int i = 0; i < 9; ++i)
+        queue.add(i % 3, nullptr, job(i));
+    gate.open();
+    ASSERT_TRUE(runEventLoopUntil([&] { return delivered.size() == 9; }));
+    EXPECT_EQ(ranSoFar(), (std::vector<int>{2, 5, 8, 1, 4, 7, 0, 3, 6}));
 }
 
 // Results that arrive together come back to the main thread a bounded number at a
