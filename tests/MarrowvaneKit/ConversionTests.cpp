@@ -63,6 +63,14 @@ class Conversion : public testing::Test {
 protected:
     void SetUp() override { test_images::writeJPEG(source, 64, 48); }
 
+    // The bytes of a 160 x 120 PNG with a busy pattern, converted from the source.
+    std::string wholePNG() {
+        test_images::writeJPEG(source, 160, 120);
+        const auto png = folder / "whole.png";
+        ImageConverter::convert(source, png, uti::UTType::png(), originalSize);
+        return test_images::readBytes(png);
+    }
+
     TemporaryFolder folder;
     std::filesystem::path source = folder / "photo.jpg";
 };
@@ -158,6 +166,12 @@ TEST_F(Conversion, FailedConversionLeavesTheExistingFileIntact) {
     EXPECT_EQ(namesIn(folder.path()), (std::vector<std::string>{"out.jpg", "photo.jpg", "truncated.jpg"}));
 }
 
+// The failure line of a conversion to `type` whose source fails with `cause`.
+std::string failureLineFor(const uti::UTType& type, const std::string& cause) {
+    const std::string description = type == uti::UTType::webp() ? "Cannot convert to WebP." : "Cannot finalize destination.";
+    return description + " (" + cause + ")";
+}
+
 // Cameras and cut copies sometimes leave off a JPEG's end marker after its last scan.
 // Such a file is whole when all its scans are there, and converts on every route; cut
 // anywhere before, it fails on every route and in every run (libvips alone passes a
@@ -196,8 +210,7 @@ TEST_F(Conversion, AJPEGWithoutItsEndMarkerConvertsToEveryRouteWhileOneCutShortF
                 SCOPED_TRACE(type.identifier());
                 const std::string failure = failureOf(
                     [&] { ImageConverter::convert(cut, folder / ("cut." + type.preferredFilenameExtension()), type, originalSize); });
-                const std::string description = type == uti::UTType::webp() ? "Cannot convert to WebP." : "Cannot finalize destination.";
-                EXPECT_EQ(failure, description + " (Premature end of JPEG file)");
+                EXPECT_EQ(failure, failureLineFor(type, "Premature end of JPEG file"));
             }
             EXPECT_FALSE(ImageConverter::thumbnail(cut, {64, 64}, 1));
         }
@@ -208,10 +221,7 @@ TEST_F(Conversion, AJPEGWithoutItsEndMarkerConvertsToEveryRouteWhileOneCutShortF
 // the cause (libvips alone passes this file as converted in about four runs of ten, its
 // last rows black); one that lacks only its IEND chunk, its image data whole, converts.
 TEST_F(Conversion, APNGCutShortFailsInEveryRunWhileOneWithoutOnlyItsEndChunkConverts) {
-    test_images::writeJPEG(source, 160, 120);
-    const auto png = folder / "whole.png";
-    ImageConverter::convert(source, png, uti::UTType::png(), originalSize);
-    const std::string whole = test_images::readBytes(png);
+    const std::string whole = wholePNG();
     ASSERT_EQ(whole.substr(whole.size() - 8, 4), "IEND");
 
     const auto withoutEndChunk = folder / "without-end-chunk.png";
@@ -232,8 +242,7 @@ TEST_F(Conversion, APNGCutShortFailsInEveryRunWhileOneWithoutOnlyItsEndChunkConv
             const std::string failure = failureOf([&] {
                 ImageConverter::convert(cut, folder / ("cut." + type.preferredFilenameExtension()), type, originalSize);
             });
-            const std::string description = type == uti::UTType::webp() ? "Cannot convert to WebP." : "Cannot finalize destination.";
-            EXPECT_EQ(failure, description + " (Premature end of PNG image data)");
+            EXPECT_EQ(failure, failureLineFor(type, "Premature end of PNG image data"));
         }
     }
     EXPECT_FALSE(ImageConverter::thumbnail(cut, {64, 64}, 1));
@@ -243,10 +252,7 @@ TEST_F(Conversion, APNGCutShortFailsInEveryRunWhileOneWithoutOnlyItsEndChunkConv
 // fails in every run: libvips with more than one worker thread lost such a failure now
 // and then and passed the file as converted.
 TEST_F(Conversion, APNGDamagedNearItsEndFailsInEveryRun) {
-    test_images::writeJPEG(source, 160, 120);
-    const auto png = folder / "whole.png";
-    ImageConverter::convert(source, png, uti::UTType::png(), originalSize);
-    std::string damaged = test_images::readBytes(png);
+    std::string damaged = wholePNG();
     const std::size_t lastImageData = damaged.rfind("IDAT");
     ASSERT_NE(lastImageData, std::string::npos);
     const std::size_t end = damaged.size() - 12 - 4; // before IEND and the chunk's CRC
